@@ -1,0 +1,14 @@
+include(GoogleTest)
+
+# zarel_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest executable; its cases are registered with CTest one by one.
+# Every test runs on Qt's offscreen platform and with its own empty ZAREL_PREFIX unless it sets one.
+function(zarel_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zarel_test_main GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZAREL_TOOLS_DIR=${CMAKE_BINARY_DIR}/tools"
+    DISCOVERY_TIMEOUT 30)
+endfunction()

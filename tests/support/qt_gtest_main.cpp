@@ -1,0 +1,12 @@
+// GoogleTest entry point for all test programs: one QApplication for the whole run, so that
+// widget, timer and event-loop tests work; the platform is offscreen unless the caller chose one.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
