@@ -1,0 +1,38 @@
+#pragma once
+// The one way to the instrument: finds the USB bridge's COM port, opens it, makes one
+// command/answer exchange at a time and latches every failure in TdaError.
+
+#include <cstdint>
+#include <string>
+
+#include "serial/Serobj.h"
+
+// Timer ticks an answer line may take.
+inline constexpr int32_t kAnswerTicks = 10;
+
+// The owner calls Timer1Timer every 100 ms for the whole run: SendCommand's wait relies on it.
+class InstrumentLink {
+ public:
+  explicit InstrumentLink(platform::CommApi& comm = platform::SystemCommApi());
+
+  // Opens and sets up the port unless it is open; may show an error box and set the latch.
+  void OpenCom();
+  // Closes the port when it is open.
+  void CloseCom();
+  // Sends Command and a carriage return and waits for the answer line: it is left in Answer, a
+  // missing or incomplete line sets TdaError. Skipped while TdaError is set.
+  void SendCommand(const std::u16string& Command);
+  // One tick of the 100 ms answer time-out.
+  void Timer1Timer();
+
+  TSerial Rs232;
+  int32_t comport = 0;
+  int32_t TimeOut = 0;
+  int32_t Baudrate = 9600;
+  bool TdaError = true;
+  std::u16string Answer;
+  uint8_t Answerbyte = 0;
+
+ private:
+  void AwaitAnswer();
+};
