@@ -57,5 +57,11 @@ class TSerial {
   [[nodiscard]] int ReadNotifyDescriptor() const;
 
  private:
+  [[nodiscard]] std::u16string PortName() const;
+  [[nodiscard]] platform::COMSTAT QueueStatus();
+  void SwitchLine(uint32_t mask, bool on);
+
   platform::CommApi& comm_;
+  // A handle from Open is held (ComOpen may still be false after a failed Init).
+  bool portHeld_ = false;
 };
