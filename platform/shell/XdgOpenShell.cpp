@@ -15,13 +15,13 @@ extern char** environ;
 namespace platform {
 namespace {
 
-// The target without its enclosing double quotes, as the file name or link xdg-open takes.
+// The target without the double quotes around it (also a lone opening one, as the
+// shell's buffer may cut the closing one off), as the file name or link xdg-open takes.
 // A name beginning with "-" gets "./" in front, so that xdg-open cannot read it as an option.
 QByteArray ArgumentOfTarget(const std::u16string& target) {
   std::u16string_view unquoted = target;
-  if (unquoted.size() >= 2 && unquoted.front() == u'"' && unquoted.back() == u'"') {
-    unquoted = unquoted.substr(1, unquoted.size() - 2);
-  }
+  if (unquoted.starts_with(u'"')) unquoted.remove_prefix(1);
+  if (unquoted.ends_with(u'"')) unquoted.remove_suffix(1);
   QByteArray argument = QFile::encodeName(
       QString::fromUtf16(unquoted.data(), static_cast<qsizetype>(unquoted.size())));
   if (argument.startsWith('-')) argument.prepend("./");
