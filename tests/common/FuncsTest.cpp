@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <iomanip>
 #include <ostream>
 #include <string>
 
 #include "common/Funcs.h"
 #include "platform/AnsiCodePage.h"
+#include "tests/support/Utf16Printing.h"
 
 namespace {
 
@@ -60,18 +60,8 @@ struct LenientCase {
   int32_t expected;
 };
 
-// Readable test names: the text with everything outside printable ASCII as \uXXXX.
 void PrintTo(const LenientCase& c, std::ostream* out) {
-  *out << '"';
-  for (const char16_t ch : c.text) {
-    if (ch >= 0x20 && ch < 0x7F) {
-      *out << static_cast<char>(ch);
-    } else {
-      *out << "\\u" << std::hex << std::setw(4) << std::setfill('0') << static_cast<int>(ch)
-           << std::dec;
-    }
-  }
-  *out << "\" -> " << c.expected;
+  *out << '"' << testsupport::Escaped(c.text) << "\" -> " << c.expected;
 }
 
 class StrToIntLenientTest : public testing::TestWithParam<LenientCase> {};
