@@ -9,7 +9,11 @@
 namespace platform {
 namespace {
 
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string Quoted(std::string_view name) {
+  std::string quoted(1, '"');
+  quoted.append(name).push_back('"');
+  return quoted;
+}
 
 std::string ColumnList(const TableDef& definition) {
   std::string list;
