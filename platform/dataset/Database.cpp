@@ -29,10 +29,9 @@ void Database::SetDatabaseFileName(const std::filesystem::path& fileName) {
 
 sqlite3* Database::Connection() {
   if (connection_ != nullptr) return connection_;
+  if (fileName_.empty()) throw EDatabaseError(name_, MissingDatabaseFileText(""));
   const std::string fullPath = std::filesystem::absolute(fileName_).string();
-  if (fileName_.empty() || !IsFile(fileName_)) {
-    throw EDatabaseError(name_, MissingDatabaseFileText(fullPath));
-  }
+  if (!IsFile(fileName_)) throw EDatabaseError(name_, MissingDatabaseFileText(fullPath));
   // Read-write without SQLITE_OPEN_CREATE: a file that vanished since the check is not created.
   sqlite3* connection = nullptr;
   const int result = sqlite3_open_v2(fullPath.c_str(), &connection,

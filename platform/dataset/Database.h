@@ -2,13 +2,14 @@
 // The working database: one SQLite file that must already exist. The connection opens on first
 // use and stays open, so that a table's close, empty and open again cost no file set-up.
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <string>
 
+struct sqlite3;
+
 namespace platform {
 
+// Tables refer to their database, which must outlive them.
 class Database {
  public:
   // componentName: the name that prefixes this component's errors ("DatabaseZarel").

@@ -9,13 +9,11 @@
 namespace platform {
 namespace {
 
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
-
 std::string ColumnList(const TableDef& definition) {
   std::string list;
   for (const FieldDef& field : definition.fields) {
     if (!list.empty()) list += ", ";
-    list += Quoted(field.name);
+    list += QuotedName(field.name);
   }
   return list;
 }
@@ -72,7 +70,7 @@ void Table::Open() {
   sqlite3* connection = database_.Connection();
   CheckTableLayout(connection, definition_, name_);
 
-  const std::string table = Quoted(definition_.name);
+  const std::string table = QuotedName(definition_.name);
   const std::string columns = ColumnList(definition_);
   auto insertRow =
       std::make_unique<SqliteStatement>(connection,
@@ -84,7 +82,7 @@ void Table::Open() {
   auto deleteRow = std::make_unique<SqliteStatement>(
       connection, "DELETE FROM " + table + " WHERE id = ?1", name_);
 
-  std::vector<sqlite3_int64> rowIds;
+  std::vector<std::int64_t> rowIds;
   SqliteStatement selectIds(connection, "SELECT id FROM " + table + " ORDER BY id", name_);
   while (selectIds.Step()) rowIds.push_back(selectIds.ColumnInt64(0));
 
@@ -122,7 +120,7 @@ void Table::EmptyTable() {
   if (active_) throw EDatabaseError(name_, kOpenDataSetText);
   sqlite3* connection = database_.Connection();
   CheckTableLayout(connection, definition_, name_);
-  ExecuteSql(connection, "DELETE FROM " + Quoted(definition_.name), name_);
+  ExecuteSql(connection, "DELETE FROM " + QuotedName(definition_.name), name_);
 }
 
 int Table::RecordCount() const { return active_ ? StoredRows() : 0; }
@@ -151,7 +149,7 @@ void Table::PostPendingRow() {
   }
   static_cast<void>(insertRow_->Step());
   insertRow_->Reset();
-  const sqlite3_int64 id = sqlite3_last_insert_rowid(database_.Connection());
+  const std::int64_t id = sqlite3_last_insert_rowid(database_.Connection());
   rowIds_.push_back(id);
   cachedId_ = id;
   cachedRow_ = std::move(*pending_);
@@ -167,7 +165,7 @@ void Table::Delete() {
   }
   if (rowIds_.empty()) throw EDatabaseError(name_, kEmptyDataSetText);
   const int removed = current_;
-  const sqlite3_int64 id = rowIds_[static_cast<std::size_t>(removed)];
+  const std::int64_t id = rowIds_[static_cast<std::size_t>(removed)];
   deleteRow_->BindInt64(1, id);
   static_cast<void>(deleteRow_->Step());
   deleteRow_->Reset();
@@ -220,7 +218,7 @@ void Table::SetCurrent(int row) {
 
 const Table::RowValues& Table::RowAt(int index) {
   if (pending_ && index == StoredRows()) return *pending_;
-  const sqlite3_int64 id = rowIds_.at(static_cast<std::size_t>(index));
+  const std::int64_t id = rowIds_.at(static_cast<std::size_t>(index));
   if (cachedId_ == id) return cachedRow_;
   cachedId_.reset();
   selectRow_->BindInt64(1, id);

@@ -3,8 +3,7 @@
 // current row, filled by appending and posting rows, emptied while closed. Rows keep the order
 // in which they were appended.
 
-#include <sqlite3.h>
-
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,9 +98,9 @@ class Table {
   bool active_ = false;
   bool eof_ = true;
   int current_ = -1;
-  std::vector<sqlite3_int64> rowIds_;      // stored rows in append order
-  std::optional<RowValues> pending_;       // appended, not yet posted
-  std::optional<sqlite3_int64> cachedId_;  // the row whose values cachedRow_ holds
+  std::vector<std::int64_t> rowIds_;      // stored rows in append order
+  std::optional<RowValues> pending_;      // appended, not yet posted
+  std::optional<std::int64_t> cachedId_;  // the row whose values cachedRow_ holds
   RowValues cachedRow_;
 
   std::unique_ptr<SqliteStatement> insertRow_;

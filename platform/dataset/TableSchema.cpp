@@ -20,15 +20,21 @@ constexpr std::array<FieldDef, 19> kMeasurementFields = {{
 
 }  // namespace
 
+std::string QuotedName(std::string_view name) {
+  std::string quoted(1, '"');
+  quoted.append(name).push_back('"');
+  return quoted;
+}
+
 const TableDef& MeasurementsTable() {
   static const TableDef kTable{"measurements", kMeasurementFields};
   return kTable;
 }
 
 std::string CreateTableSql(const TableDef& table) {
-  std::string sql = "CREATE TABLE \"" + std::string(table.name) + "\" (id INTEGER PRIMARY KEY";
+  std::string sql = "CREATE TABLE " + QuotedName(table.name) + " (id INTEGER PRIMARY KEY";
   for (const FieldDef& field : table.fields) {
-    sql += ", \"" + std::string(field.name) + "\" VARCHAR(" + std::to_string(field.size) +
+    sql += ", " + QuotedName(field.name) + " VARCHAR(" + std::to_string(field.size) +
            ") NOT NULL DEFAULT ''";
   }
   return sql + ")";

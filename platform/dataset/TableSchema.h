@@ -18,6 +18,9 @@ struct TableDef {
   std::span<const FieldDef> fields;
 };
 
+// A table or field name as SQL quotes it.
+[[nodiscard]] std::string QuotedName(std::string_view name);
+
 // The table "measurements" with its 19 fields.
 [[nodiscard]] const TableDef& MeasurementsTable();
 
