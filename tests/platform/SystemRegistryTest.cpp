@@ -9,7 +9,7 @@
 #include "platform/registry/Registry.h"
 #include "tests/platform/FakeSysfs.h"
 #include "tests/platform/RegistryTestKeys.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/platform/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <stdlib.h>
 
