@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <memory>
+#include <utility>
 
 #include "app/FindUsbComPort.h"
 #include "common/Funcs.h"
@@ -44,11 +45,12 @@ class PortWatch {
 
 }  // namespace
 
-InstrumentLink::InstrumentLink(platform::CommApi& comm) : Rs232(comm) {}
+InstrumentLink::InstrumentLink(platform::CommApi& comm, platform::RegistryFactory openRegistry)
+    : Rs232(comm), openRegistry_(std::move(openRegistry)) {}
 
 void InstrumentLink::OpenCom() {
   if (Rs232.ComOpen) return;
-  comport = FindUsbComPort(u"10C4", u"830F", u"0001");
+  comport = FindUsbComPort(u"10C4", u"830F", u"0001", openRegistry_);
   if (comport == 0) {
     ShowError(u"TQ750 USB driver not installed !");
     return;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/registry/Registry.h"
 #include "serial/Serobj.h"
 
 // Timer ticks an answer line may take.
@@ -13,7 +14,11 @@ inline constexpr int32_t kAnswerTicks = 10;
 // The owner calls Timer1Timer every 100 ms for the whole run: SendCommand's wait relies on it.
 class InstrumentLink {
  public:
-  explicit InstrumentLink(platform::CommApi& comm = platform::SystemCommApi());
+  // The serial calls and the registry are the system's unless a test passes its own.
+  explicit InstrumentLink(platform::CommApi& comm = platform::SystemCommApi(),
+                          platform::RegistryFactory openRegistry = [] {
+                            return platform::CreateSystemRegistry();
+                          });
 
   // Opens and sets up the port unless it is open; may show an error box and set the latch.
   void OpenCom();
@@ -35,4 +40,6 @@ class InstrumentLink {
 
  private:
   void AwaitAnswer();
+
+  platform::RegistryFactory openRegistry_;
 };

@@ -34,26 +34,12 @@ PtyPort::PtyPort(int comPort) {
   if (tcsetattr(master_, TCSANOW, &tio) != 0) Fail("tcsetattr");
   if (fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK) != 0) Fail("fcntl");
 
-  std::string folder = (std::filesystem::temp_directory_path() / "zarel-pty-XXXXXX").string();
-  if (mkdtemp(folder.data()) == nullptr) Fail("mkdtemp");
-  prefix_ = folder;
-  std::filesystem::create_directory(prefix_ / "ports");
+  std::filesystem::create_directory(Prefix() / "ports");
   std::filesystem::create_symlink(slavePath_,
-                                  prefix_ / "ports" / ("COM" + std::to_string(comPort)));
-  if (const char* previous = std::getenv("ZAREL_PREFIX")) previousPrefix_ = previous;
-  setenv("ZAREL_PREFIX", prefix_.c_str(), 1);
+                                  Prefix() / "ports" / ("COM" + std::to_string(comPort)));
 }
 
-PtyPort::~PtyPort() {
-  if (previousPrefix_) {
-    setenv("ZAREL_PREFIX", previousPrefix_->c_str(), 1);
-  } else {
-    unsetenv("ZAREL_PREFIX");
-  }
-  std::error_code ec;
-  std::filesystem::remove_all(prefix_, ec);
-  close(master_);
-}
+PtyPort::~PtyPort() { close(master_); }
 
 bool PtyPort::WriteToMaster(std::string_view bytes) {
   while (!bytes.empty()) {

@@ -6,9 +6,11 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "tests/support/ScopedPrefix.h"
+#include "tests/support/TempFolder.h"
 
 class PtyPort {
  public:
@@ -17,7 +19,7 @@ class PtyPort {
   PtyPort(const PtyPort&) = delete;
   PtyPort& operator=(const PtyPort&) = delete;
 
-  [[nodiscard]] const std::filesystem::path& Prefix() const { return prefix_; }
+  [[nodiscard]] const std::filesystem::path& Prefix() const { return prefix_.Path(); }
   [[nodiscard]] const std::filesystem::path& SlavePath() const { return slavePath_; }
 
   // Writes all bytes on the master side; false on failure.
@@ -28,8 +30,8 @@ class PtyPort {
  private:
   int master_ = -1;
   std::filesystem::path slavePath_;
-  std::filesystem::path prefix_;
-  std::optional<std::string> previousPrefix_;
+  TempFolder prefix_;
+  ScopedPrefix scopedPrefix_{prefix_.Path()};
 };
 
 // How long a test waits for bytes that must come: generous, since machines are shared.

@@ -1,0 +1,33 @@
+#pragma once
+// Faults the stand-in instrument shows on demand. Commands are numbered from 1 in the order they
+// arrive since the stand-in started: command n is entry n of its command log.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sim {
+
+struct ExtraBytes {
+  std::size_t command = 0;  // sent right after the answer (and its line feed) to this command
+  std::string bytes;
+};
+
+struct FaultPlan {
+  // From this command on the instrument is dead: commands are logged but neither carried out
+  // nor answered.
+  std::optional<std::size_t> silentFrom;
+  // This command is carried out, but only the first half of its answer (rounded up) is sent,
+  // without the carriage return; later commands are answered again.
+  std::optional<std::size_t> halfLineAt;
+  bool lineFeedAfterEveryCr = false;
+  std::optional<ExtraBytes> extraAfter;
+  bool pacedAt9600 = false;  // every byte takes as long as on a 9600 baud line
+};
+
+// The bytes that go on the line for command number `command` whose answer line is `answer`.
+[[nodiscard]] std::string FramedAnswer(const FaultPlan& faults, std::size_t command,
+                                       std::string_view answer);
+
+}  // namespace sim

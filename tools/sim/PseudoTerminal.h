@@ -1,0 +1,40 @@
+#pragma once
+// A pseudo-terminal whose slave side stands for the instrument's serial port. The slave is raw
+// from the start, and one slave descriptor stays open for the terminal's whole life, so that the
+// master never sees a hang-up when a client closes the port.
+//
+// A real port drops what the instrument sent while no program had it open; here those bytes would
+// wait in the slave's queue for the next client. So openings and closings of the slave are watched
+// (inotify): an opening empties the slave's input queue, a closing takes back an exclusive flag
+// (TIOCEXCL) that a client may have left, which a real port loses on its last close.
+
+#include <string>
+
+namespace sim {
+
+class PseudoTerminal {
+ public:
+  PseudoTerminal();  // throws std::system_error
+  ~PseudoTerminal();
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  [[nodiscard]] const std::string& SlavePath() const { return slavePath_; }
+  [[nodiscard]] int MasterFd() const { return master_; }  // non-blocking
+  // Readable when clients opened or closed the slave; -1 when the system cannot tell.
+  [[nodiscard]] int ClientEventsFd() const { return events_; }
+
+  // Handles the openings and closings since the last call; true when a client opened the slave
+  // meanwhile (its input queue has then been emptied).
+  bool TakeClientEvents();
+
+ private:
+  void CloseAll();
+
+  int master_ = -1;
+  int slave_ = -1;
+  int events_ = -1;
+  std::string slavePath_;
+};
+
+}  // namespace sim

@@ -1,0 +1,174 @@
+#include "tools/sim/StandInInstrument.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <system_error>
+
+#include "tools/sim/CommandAnswers.h"
+
+namespace sim {
+namespace {
+
+// Ten bits a byte (start, eight data, stop) at 9600 baud.
+constexpr auto kByteTimeAt9600 = std::chrono::microseconds(1042);
+constexpr std::size_t kReadChunk = 4096;
+
+bool StopRequested(int stopFd) {
+  pollfd pfd{stopFd, POLLIN, 0};
+  return poll(&pfd, 1, 0) > 0;
+}
+
+}  // namespace
+
+StandInInstrument::StandInInstrument(InstrumentMemory memory, FaultPlan faults)
+    : memory_(std::move(memory)), faults_(std::move(faults)) {
+  stopFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (stopFd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+  server_ = std::thread([this] { Serve(); });
+}
+
+StandInInstrument::~StandInInstrument() {
+  const uint64_t one = 1;
+  [[maybe_unused]] const auto written = write(stopFd_, &one, sizeof one);
+  server_.join();
+  close(stopFd_);
+}
+
+InstrumentMemory StandInInstrument::Memory() const {
+  std::lock_guard lock(mutex_);
+  return memory_;
+}
+
+void StandInInstrument::SetMemory(InstrumentMemory memory) {
+  std::lock_guard lock(mutex_);
+  memory_ = std::move(memory);
+}
+
+FaultPlan StandInInstrument::Faults() const {
+  std::lock_guard lock(mutex_);
+  return faults_;
+}
+
+void StandInInstrument::SetFaults(FaultPlan faults) {
+  std::lock_guard lock(mutex_);
+  faults_ = std::move(faults);
+}
+
+std::vector<std::string> StandInInstrument::CommandLog() const {
+  std::lock_guard lock(mutex_);
+  return log_;
+}
+
+std::size_t StandInInstrument::BytesReceived() const {
+  std::lock_guard lock(mutex_);
+  return bytesReceived_;
+}
+
+bool StandInInstrument::WaitForCommandCount(std::size_t count,
+                                            std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return logged_.wait_for(lock, timeout, [&] { return log_.size() >= count; });
+}
+
+void StandInInstrument::Serve() {
+  const int events = pty_.ClientEventsFd();
+  while (!stopping_) {
+    pollfd fds[] = {{stopFd_, POLLIN, 0}, {pty_.MasterFd(), POLLIN, 0}, {events, POLLIN, 0}};
+    if (poll(fds, 3, -1) < 0) {  // a descriptor of -1 is left out
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (fds[0].revents != 0) break;
+    pty_.TakeClientEvents();
+    if (fds[1].revents & POLLIN) {
+      char buffer[kReadChunk];
+      const ssize_t n = read(pty_.MasterFd(), buffer, sizeof buffer);
+      if (n > 0) TakeBytes(buffer, static_cast<std::size_t>(n));
+    } else if (fds[1].revents & (POLLERR | POLLNVAL)) {
+      break;  // cannot happen while our own slave descriptor is open
+    }
+  }
+}
+
+void StandInInstrument::TakeBytes(const char* data, std::size_t size) {
+  {
+    std::lock_guard lock(mutex_);
+    bytesReceived_ += size;
+  }
+  for (std::size_t i = 0; i < size && !stopping_; ++i) {
+    if (data[i] == '\r') {
+      HandleLine(std::move(pendingLine_));
+      pendingLine_.clear();
+    } else {
+      pendingLine_ += data[i];
+    }
+  }
+}
+
+void StandInInstrument::HandleLine(std::string line) {
+  std::string bytes;
+  bool paced = false;
+  {
+    std::lock_guard lock(mutex_);
+    log_.push_back(line);
+    const std::size_t number = log_.size();
+    logged_.notify_all();
+    if (faults_.silentFrom && number >= *faults_.silentFrom) return;
+    const auto command = CommandOfLine(line);
+    if (!command) return;
+    bytes = FramedAnswer(faults_, number, AnswerCommand(memory_, *command));
+    paced = faults_.pacedAt9600;
+  }
+  Send(bytes, paced);
+}
+
+void StandInInstrument::Send(const std::string& bytes, bool paced) {
+  // A client that opened since the command came in empties the queue before the answer goes out.
+  pty_.TakeClientEvents();
+  if (!paced) {
+    WriteAll(bytes.data(), bytes.size());
+    return;
+  }
+  auto due = std::chrono::steady_clock::now();
+  for (char byte : bytes) {
+    due += kByteTimeAt9600;
+    std::this_thread::sleep_until(due);
+    if (StopRequested(stopFd_)) {
+      stopping_ = true;
+      return;
+    }
+    // The rest of the answer was meant for a client that has gone.
+    if (pty_.TakeClientEvents()) return;
+    if (!WriteAll(&byte, 1)) return;
+  }
+}
+
+bool StandInInstrument::WriteAll(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(pty_.MasterFd(), data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) return false;
+    // The slave's queue is full: wait until the client reads, a new client comes (the rest of
+    // the answer is then not for it), or we are told to stop.
+    const int events = pty_.ClientEventsFd();
+    pollfd fds[] = {{stopFd_, POLLIN, 0}, {pty_.MasterFd(), POLLOUT, 0}, {events, POLLIN, 0}};
+    if (poll(fds, 3, -1) < 0 && errno != EINTR) return false;
+    if (fds[0].revents != 0) {
+      stopping_ = true;
+      return false;
+    }
+    if (fds[2].revents != 0 && pty_.TakeClientEvents()) return false;
+  }
+  return true;
+}
+
+}  // namespace sim

@@ -1,0 +1,131 @@
+// tq750-sim: serves a stand-in TQ750 E / TQ750Plus E on a pseudo-terminal until SIGINT or
+// SIGTERM. Prints the device path as the only line on stdout; everything else goes to stderr.
+// Usage: see kUsage and tools/README.md.
+
+#include <signal.h>
+
+#include <charconv>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "tools/PortLink.h"
+#include "tools/sim/DataFile.h"
+#include "tools/sim/StandInInstrument.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: tq750-sim --data FILE [--prefix DIR --com N]\n"
+    "                 [--silent-from N] [--half-line-at N] [--lf-after-cr]\n"
+    "                 [--extra-after N:BYTES] [--paced]\n";
+constexpr int kUsageExit = 2;
+constexpr int kFailureExit = 1;
+
+struct Options {
+  std::string dataFile;
+  std::optional<std::string> prefix;
+  std::optional<int> comPort;
+  sim::FaultPlan faults;
+};
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::size_t PositiveNumber(std::string_view text, std::string_view option) {
+  std::size_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value == 0) {
+    throw UsageError(std::string(option) + " needs a number from 1 on, not \"" + std::string(text) +
+                     "\"");
+  }
+  return value;
+}
+
+// "N:BYTES", the bytes with %XX escapes.
+sim::ExtraBytes ParseExtraBytes(std::string_view text) {
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos) throw UsageError("--extra-after needs N:BYTES");
+  try {
+    return {PositiveNumber(text.substr(0, colon), "--extra-after"),
+            sim::DecodeEscapes(text.substr(colon + 1))};
+  } catch (const std::invalid_argument& error) {
+    throw UsageError(std::string("--extra-after: ") + error.what());
+  }
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    auto value = [&]() -> std::string_view {
+      if (i + 1 >= argc) throw UsageError(std::string(option) + " needs a value");
+      return argv[++i];
+    };
+    if (option == "--data") {
+      options.dataFile = value();
+    } else if (option == "--prefix") {
+      options.prefix = std::string(value());
+    } else if (option == "--com") {
+      options.comPort = static_cast<int>(PositiveNumber(value(), option));
+    } else if (option == "--silent-from") {
+      options.faults.silentFrom = PositiveNumber(value(), option);
+    } else if (option == "--half-line-at") {
+      options.faults.halfLineAt = PositiveNumber(value(), option);
+    } else if (option == "--extra-after") {
+      options.faults.extraAfter = ParseExtraBytes(value());
+    } else if (option == "--lf-after-cr") {
+      options.faults.lineFeedAfterEveryCr = true;
+    } else if (option == "--paced") {
+      options.faults.pacedAt9600 = true;
+    } else {
+      throw UsageError("unknown option \"" + std::string(option) + "\"");
+    }
+  }
+  if (options.dataFile.empty()) throw UsageError("--data is required");
+  if (options.prefix.has_value() != options.comPort.has_value()) {
+    throw UsageError("--prefix and --com go together");
+  }
+  return options;
+}
+
+int Run(const Options& options) {
+  // Blocked before the serving thread starts, so that only sigwait below takes them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  sim::StandInInstrument instrument(sim::LoadDataFile(options.dataFile), options.faults);
+  std::unique_ptr<PortLink> link;
+  if (options.prefix) {
+    link = std::make_unique<PortLink>(*options.prefix, *options.comPort, instrument.DevicePath());
+  }
+  std::cout << instrument.DevicePath() << std::endl;
+
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(ParseOptions(argc, argv));
+  } catch (const UsageError& error) {
+    std::cerr << "tq750-sim: " << error.what() << "\n" << kUsage;
+    return kUsageExit;
+  } catch (const std::exception& error) {
+    std::cerr << "tq750-sim: " << error.what() << "\n";
+    return kFailureExit;
+  }
+}
