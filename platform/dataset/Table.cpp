@@ -206,6 +206,21 @@ void Table::Last() {
   MoveTo(StoredRows() - 1);
 }
 
+int Table::MoveBy(int distance) {
+  CheckActive();
+  PostPendingRow();
+  if (rowIds_.empty()) {
+    eof_ = true;
+    return 0;
+  }
+  const int from = current_;
+  const std::int64_t wanted = std::int64_t{from} + distance;
+  const int target = static_cast<int>(std::clamp<std::int64_t>(wanted, 0, StoredRows() - 1));
+  MoveTo(target);
+  if (wanted > target) eof_ = true;
+  return target - from;
+}
+
 void Table::MoveTo(int row) {
   eof_ = row < 0;
   if (row != current_) SetCurrent(row);

@@ -60,6 +60,10 @@ class Table {
   void First();
   void Next();
   void Last();
+  // Moves the current row by `distance` rows (backwards when negative), stopping at the first and
+  // the last row, as a grid does when the user picks a row. Eof as after that many Next calls.
+  // Returns the rows actually moved.
+  int MoveBy(int distance);
   [[nodiscard]] bool Eof() const { return eof_; }
 
   [[nodiscard]] FieldList& Fields() { return fields_; }
