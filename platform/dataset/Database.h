@@ -1,0 +1,44 @@
+#pragma once
+// The working database: one SQLite file that must already exist. The connection opens on first
+// use and stays open, so that a table's close, empty and open again cost no file set-up.
+
+#include <filesystem>
+#include <string>
+
+struct sqlite3;
+
+namespace platform {
+
+// Tables refer to their database, which must outlive them.
+class Database {
+ public:
+  // componentName: the name that prefixes this component's errors ("DatabaseZarel").
+  explicit Database(std::string componentName);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  [[nodiscard]] const std::string& Name() const { return name_; }
+
+  [[nodiscard]] const std::filesystem::path& DatabaseFileName() const { return fileName_; }
+  // Points the database at another file. Refused while a table of it is open.
+  void SetDatabaseFileName(const std::filesystem::path& fileName);
+
+  // The connection to the file, opened when needed. A missing file raises "Database file '<full
+  // path>' does not exist" and is never created.
+  [[nodiscard]] sqlite3* Connection();
+
+  // Bookkeeping of the tables that hold statements on the connection.
+  void TableOpened() { ++openTables_; }
+  void TableClosed() { --openTables_; }
+
+ private:
+  void Disconnect();
+
+  std::string name_;
+  std::filesystem::path fileName_;
+  sqlite3* connection_ = nullptr;
+  int openTables_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,182 @@
+// Where the working database lives, and the set-up program that creates it.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/PublicDocuments.h"
+#include "platform/dataset/Database.h"
+#include "platform/dataset/Table.h"
+#include "platform/dataset/WorkingDatabase.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+constexpr char kDatabaseTail[] = "/Orlix/Zarel_E/Data/Zarel_750_e.abs";
+
+// Sets or unsets environment variables for one test and restores them afterwards.
+class ScopedEnvironment {
+ public:
+  ~ScopedEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+  }
+  void Set(const std::string& name, const std::optional<std::string>& value) {
+    const char* old = getenv(name.c_str());
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value) {
+      setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(WorkingDatabasePath, FollowsThePrefixThenXdgDataHomeThenHome) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> prefix;
+    std::optional<std::string> dataHome;
+    std::optional<std::string> home;
+    std::string documents;
+  };
+  const Case cases[] = {
+      {"prefix wins", "/tmp/pre", "/data", "/home/u", "/tmp/pre/public"},
+      {"XDG_DATA_HOME", std::nullopt, "/data", "/home/u", "/data"},
+      {"empty prefix counts as unset", "", "/data", "/home/u", "/data"},
+      {"relative XDG_DATA_HOME is ignored", std::nullopt, "data", "/home/u",
+       "/home/u/.local/share"},
+      {"HOME only", std::nullopt, std::nullopt, "/home/u", "/home/u/.local/share"},
+      {"nothing: from the root", std::nullopt, std::nullopt, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedEnvironment environment;
+    environment.Set("ZAREL_PREFIX", c.prefix);
+    environment.Set("XDG_DATA_HOME", c.dataHome);
+    environment.Set("HOME", c.home);
+    EXPECT_EQ(platform::PublicDocumentsFolder().string(), c.documents);
+    EXPECT_EQ(platform::WorkingDatabasePath().string(), c.documents + kDatabaseTail);
+  }
+}
+
+TEST(CreateDatabaseFile, MakesTheFoldersAndAnEmptyTableButNeverTouchesAFile) {
+  TempFolder folder;
+  const std::filesystem::path file = folder.Path() / "a" / "b" / "Zarel_750_e.abs";
+  platform::CreateDatabaseFile(file, platform::MeasurementsTable());
+  {
+    platform::Database database("DatabaseZarel");
+    database.SetDatabaseFileName(file);
+    platform::Table table("TableMain", database, platform::MeasurementsTable());
+    table.Open();
+    EXPECT_EQ(table.RecordCount(), 0);
+    table.Append();
+    table.Post();
+  }
+  EXPECT_THROW(platform::CreateDatabaseFile(file, platform::MeasurementsTable()),
+               std::runtime_error);
+}
+
+// Runs the set-up program with a prefix folder as its documents root.
+class SetUpProgramTest : public ::testing::Test {
+ protected:
+  struct Result {
+    int exitCode;
+    std::string out;
+    std::string err;
+  };
+
+  Result Run(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ZAREL_PREFIX", QString::fromStdString(folder_.Path().string()));
+    process.setProcessEnvironment(environment);
+    process.start(CREATE_WORKING_DATABASE, arguments);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+  }
+
+  int RowsIn(const std::filesystem::path& file) {
+    platform::Database database("DatabaseZarel");
+    database.SetDatabaseFileName(file);
+    platform::Table table("TableMain", database, platform::MeasurementsTable());
+    table.Open();
+    return table.RecordCount();
+  }
+
+  void AddRowTo(const std::filesystem::path& file) {
+    platform::Database database("DatabaseZarel");
+    database.SetDatabaseFileName(file);
+    platform::Table table("TableMain", database, platform::MeasurementsTable());
+    table.Open();
+    table.Append();
+    table.Fields().GetField(0).SetAsString(u"1");
+    table.Post();
+  }
+
+  TempFolder folder_;
+  std::filesystem::path expectedFile_ = folder_.Path().string() + "/public" + kDatabaseTail;
+};
+
+TEST_F(SetUpProgramTest, CreatesAnEmptyDatabaseWhereTheProgramLooksForIt) {
+  const Result result = Run({});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(RowsIn(expectedFile_), 0);
+  AddRowTo(expectedFile_);
+  EXPECT_EQ(RowsIn(expectedFile_), 1);
+}
+
+TEST_F(SetUpProgramTest, LeavesADatabaseWithRowsAloneUnlessForced) {
+  const std::string file = (folder_.Path() / "given.abs").string();
+  ASSERT_EQ(Run({QString::fromStdString(file)}).exitCode, 0);
+  AddRowTo(file);
+
+  const Result refused = Run({QString::fromStdString(file)});
+  EXPECT_EQ(refused.exitCode, 3);
+  EXPECT_EQ(refused.err, "create-working-database: " + file +
+                             " already holds 1 row; run with --force to replace it by an empty "
+                             "database.\n");
+  EXPECT_EQ(RowsIn(file), 1);
+
+  EXPECT_EQ(Run({"--force", QString::fromStdString(file)}).exitCode, 0);
+  EXPECT_EQ(RowsIn(file), 0);
+}
+
+TEST_F(SetUpProgramTest, LeavesAnEmptyDatabaseInPlace) {
+  ASSERT_EQ(Run({}).exitCode, 0);
+  const Result again = Run({});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_NE(again.out.find("is in place and empty"), std::string::npos);
+}
+
+TEST_F(SetUpProgramTest, ReplacesAFileThatIsNoWorkingDatabaseOnlyWhenForced) {
+  const std::filesystem::path file = folder_.Path() / "notes.txt";
+  std::ofstream(file) << "not a database";
+  const Result refused = Run({QString::fromStdString(file.string())});
+  EXPECT_EQ(refused.exitCode, 3);
+  EXPECT_NE(refused.err.find("is not a working database"), std::string::npos) << refused.err;
+  EXPECT_EQ(Run({"--force", QString::fromStdString(file.string())}).exitCode, 0);
+  EXPECT_EQ(RowsIn(file), 0);
+}
+
+TEST_F(SetUpProgramTest, WrongArgumentsShowTheUsage) {
+  const Result result = Run({"--overwrite"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find("Usage: create-working-database [--force] [FILE]"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// create-working-database [--force] [FILE]
+// Exit codes: 0 created or already in place and empty, 1 failed, 2 wrong arguments, 3 refused.
+//
+// Creates the empty working database with its table "measurements", by default where the
+// program looks for it. An existing database that holds rows, and a file that is not a working
+// database, are left alone unless --force replaces them by an empty database.
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "platform/dataset/Database.h"
+#include "platform/dataset/Table.h"
+#include "platform/dataset/WorkingDatabase.h"
+
+namespace {
+
+constexpr char kProgram[] = "create-working-database";
+constexpr int kExitUsage = 2;
+constexpr int kExitRefused = 3;
+
+struct Options {
+  bool help = false;
+  bool force = false;
+  std::optional<std::filesystem::path> file;
+};
+
+void PrintUsage(std::ostream& out) {
+  out << "Usage: " << kProgram << " [--force] [FILE]\n"
+      << "Creates the empty working database at FILE, by default at\n  "
+      << platform::WorkingDatabasePath().string() << "\n"
+      << "An existing database with rows, or a file that is not a working database, is only\n"
+      << "replaced with --force.\n";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--force") == 0) {
+      options.force = true;
+    } else if (std::strcmp(argv[i], "--help") == 0) {
+      options.help = true;
+    } else if (argv[i][0] != '-' && !options.file) {
+      options.file = argv[i];
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+// The rows of the existing database; an error when it is no working database.
+int CountRows(const std::filesystem::path& file) {
+  platform::Database database("Database");
+  database.SetDatabaseFileName(file);
+  platform::Table table("Table", database, platform::MeasurementsTable());
+  table.Open();
+  return table.RecordCount();
+}
+
+void RemoveDatabase(const std::filesystem::path& file) {
+  // The write-ahead log and its index belong to the old file and must not meet the new one.
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::filesystem::remove(file.native() + suffix);
+  }
+}
+
+int Run(const Options& options) {
+  const std::filesystem::path file = options.file.value_or(platform::WorkingDatabasePath());
+  if (std::filesystem::exists(file)) {
+    if (!options.force) {
+      try {
+        const int rows = CountRows(file);
+        if (rows == 0) {
+          std::cout << "The working database " << file.string() << " is in place and empty.\n";
+          return EXIT_SUCCESS;
+        }
+        std::cerr << kProgram << ": " << file.string() << " already holds " << rows
+                  << (rows == 1 ? " row" : " rows")
+                  << "; run with --force to replace it by an empty database.\n";
+      } catch (const std::exception& error) {
+        std::cerr << kProgram << ": " << file.string() << " is not a working database ("
+                  << error.what() << "); run with --force to replace it.\n";
+      }
+      return kExitRefused;
+    }
+    RemoveDatabase(file);
+  }
+  platform::CreateDatabaseFile(file, platform::MeasurementsTable());
+  std::cout << "Created the working database " << file.string() << ".\n";
+  return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Options> options = ParseOptions(argc, argv);
+  if (!options) {
+    PrintUsage(std::cerr);
+    return kExitUsage;
+  }
+  if (options->help) {
+    PrintUsage(std::cout);
+    return EXIT_SUCCESS;
+  }
+  try {
+    return Run(*options);
+  } catch (const std::exception& error) {
+    std::cerr << kProgram << ": " << error.what() << "\n";
+    return EXIT_FAILURE;
+  }
+}
