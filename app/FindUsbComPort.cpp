@@ -36,8 +36,8 @@ int32_t FindUsbComPort(const std::u16string& vendor, const std::u16string& produ
       u"\\SYSTEM\\CurrentControlSet\\Enum\\USB\\Vid_" + vendor + u"&Pid_" + product;
   int32_t number = 0;
   try {
-    number = PortNumberOf(ReadPortName(
-        openRegistry, device + u"&Mi_00\\" + instance + u"_00\\Device Parameters\\"));
+    number = PortNumberOf(
+        ReadPortName(openRegistry, device + u"&Mi_00\\" + instance + u"_00\\Device Parameters\\"));
     if (number == 0) {
       number = PortNumberOf(
           ReadPortName(openRegistry, device + u"\\" + instance + u"\\Device Parameters\\"));

@@ -108,8 +108,7 @@ void InstrumentLink::AwaitAnswer() {
       byteRead = true;
     }
     bool block = !byteRead && watch.CanBlock();
-    QCoreApplication::processEvents(block ? QEventLoop::WaitForMoreEvents
-                                          : QEventLoop::AllEvents);
+    QCoreApplication::processEvents(block ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
     if (TimeOut == 0) return;
   }
 }

@@ -15,10 +15,9 @@ inline constexpr int32_t kAnswerTicks = 10;
 class InstrumentLink {
  public:
   // The serial calls and the registry are the system's unless a test passes its own.
-  explicit InstrumentLink(platform::CommApi& comm = platform::SystemCommApi(),
-                          platform::RegistryFactory openRegistry = [] {
-                            return platform::CreateSystemRegistry();
-                          });
+  explicit InstrumentLink(
+      platform::CommApi& comm = platform::SystemCommApi(),
+      platform::RegistryFactory openRegistry = [] { return platform::CreateSystemRegistry(); });
 
   // Opens and sets up the port unless it is open; may show an error box and set the latch.
   void OpenCom();

@@ -15,7 +15,7 @@ std::vector<std::u16string> MemoLinesOf(const QPlainTextEdit& memo) {
 
 void AppendMemoLine(QPlainTextEdit& memo, std::u16string_view line) {
   QString text = QString::fromUtf16(line.data(), static_cast<qsizetype>(line.size()));
-  text.replace(u"\r\n", u"\n").replace(u'\r', u'\n');
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar(u'\r'), QChar(u'\n'));
   QTextCursor cursor(memo.document());
   cursor.movePosition(QTextCursor::End);
   if (!memo.document()->lastBlock().text().isEmpty()) cursor.insertText(QString(u'\n'));

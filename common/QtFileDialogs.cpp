@@ -40,11 +40,12 @@ QString WithDefaultExtension(const QString& name, const std::u16string& defaultE
 using FileDialogFunction = QString (*)(QWidget*, const QString&, const QString&, const QString&,
                                        QString*, QFileDialog::Options);
 
-// The chosen name; empty when the user cancelled.
+// The chosen name; empty when the user cancelled. The dialog never asks before an existing
+// file is replaced: the callers that want that question ask it themselves.
 QString RunFileDialog(FileDialogFunction dialog, const FileDialogOptions& options,
                       const std::u16string& fileName) {
   return dialog(QApplication::activeWindow(), QString(), StartPath(options, fileName),
-                QtFilter(options.filter), nullptr, QFileDialog::Options());
+                QtFilter(options.filter), nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 }  // namespace

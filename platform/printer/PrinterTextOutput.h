@@ -15,7 +15,7 @@ namespace platform {
 class PrinterTextOutput {
  public:
   explicit PrinterTextOutput(QPrinter& printer);
-  // A job that a failure cut short is aborted.
+  // A job that a failure cut short is aborted where the printer can abort, ended otherwise.
   ~PrinterTextOutput();
   PrinterTextOutput(const PrinterTextOutput&) = delete;
   PrinterTextOutput& operator=(const PrinterTextOutput&) = delete;

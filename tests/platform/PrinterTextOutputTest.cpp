@@ -86,6 +86,17 @@ TEST_F(PrinterTextOutputTest, NewPageStartsAtTheTopOfTheNextPage) {
   EXPECT_EQ(PageLines(pages[1]).value(0).trimmed(), "after");
 }
 
+// A failure between the start and the end of a job leaves it to the destructor, which aborts
+// it where the printer can (a PDF file cannot) and never leaves it open.
+TEST_F(PrinterTextOutputTest, JobCutShortIsNotLeftOpen) {
+  {
+    platform::PrinterTextOutput output(printer);
+    output.Rewrite();
+    output.WriteLine(u"cut short");
+  }
+  EXPECT_NE(printer.printerState(), QPrinter::Active);
+}
+
 TEST_F(PrinterTextOutputTest, JobThatCannotStartRaisesInOutError) {
   printer.setOutputFileName(dir.filePath("missing/out.pdf"));
   platform::PrinterTextOutput output(printer);

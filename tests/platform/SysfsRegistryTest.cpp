@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/registry/Registry.h"
-#include "tests/platform/FakeSysfs.h"
+#include "tests/support/FakeSysfs.h"
 #include "tests/platform/RegistryTestKeys.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/registry/Registry.h"
-#include "tests/platform/FakeSysfs.h"
+#include "tests/support/FakeSysfs.h"
 #include "tests/platform/RegistryTestKeys.h"
 #include "tests/support/TempFolder.h"
 

@@ -13,7 +13,7 @@
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Table.h"
 #include "platform/dataset/WorkingDatabase.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -24,3 +24,11 @@ void TempFolder::WriteFile(const std::filesystem::path& relative, std::string_vi
   stream << content;
   if (!stream) throw std::runtime_error("cannot write " + file.string());
 }
+
+std::vector<std::string> TempFolder::Entries() const {
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
+    entries.push_back(std::filesystem::relative(entry.path(), path_).string());
+  }
+  return entries;
+}

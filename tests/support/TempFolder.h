@@ -2,7 +2,9 @@
 // A fresh folder below the system's temporary folder, removed with everything in it at the end.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class TempFolder {
  public:
@@ -15,6 +17,9 @@ class TempFolder {
 
   // Writes a file below the folder, creating its parent folders.
   void WriteFile(const std::filesystem::path& relative, std::string_view content) const;
+
+  // Every entry below the folder, relative to it.
+  [[nodiscard]] std::vector<std::string> Entries() const;
 
  private:
   std::filesystem::path path_;

@@ -1,4 +1,4 @@
-#include "tests/platform/FakeSysfs.h"
+#include "tests/support/FakeSysfs.h"
 
 #include <cstdio>
 

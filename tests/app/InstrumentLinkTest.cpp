@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/InstrumentLink.h"
+#include "platform/RuntimeErrors.h"
+#include "tests/support/PtyPort.h"
+#include "tests/support/RecordingDialogHost.h"
+#include "tests/support/ScopedPrefix.h"
+#include "tests/support/TempFolder.h"
+#include "tools/sim/StandInInstrument.h"
+
+namespace {
+
+using testsupport::DialogKind;
+
+constexpr int kTickMs = 100;
+constexpr const char* kInterfaceKey =
+    "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Enum\\USB\\Vid_10C4&Pid_830F&Mi_00\\0001_00"
+    "\\Device Parameters]\n";
+
+// A fault plan with one fault set by `set`.
+template <typename Set>
+sim::FaultPlan Faults(Set set) {
+  sim::FaultPlan faults;
+  set(faults);
+  return faults;
+}
+
+// The answer text of raw line bytes: each byte is the character of the same code.
+std::u16string CharsOf(const std::string& bytes) {
+  std::u16string text;
+  for (unsigned char byte : bytes) text.push_back(byte);
+  return text;
+}
+
+// The link against the stand-in instrument on a pseudo-terminal behind COM7, with the registry
+// file of a fresh prefix folder, an empty sysfs and a running 100 ms timer.
+class InstrumentLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { link_.Timer1Timer(); });
+    timer_.start(kTickMs);
+  }
+
+  void TearDown() override { link_.CloseCom(); }
+
+  void StartInstrument(sim::FaultPlan faults = {},
+                       sim::InstrumentMemory memory = sim::DefaultMemory(sim::Variant::kTQ750E)) {
+    instrument_ = std::make_unique<sim::StandInInstrument>(std::move(memory), std::move(faults));
+    std::filesystem::create_directories(prefix_.Path() / "ports");
+    std::filesystem::create_symlink(instrument_->DevicePath(), prefix_.Path() / "ports" / "COM7");
+    prefix_.WriteFile("registry.reg", std::string(kInterfaceKey) + "\"PortName\"=\"COM7\"\n");
+  }
+
+  // One command of a command handler: the latch is reset before the exchange.
+  void Exchange(const std::u16string& command) {
+    link_.TdaError = false;
+    link_.SendCommand(command);
+  }
+
+  [[nodiscard]] std::vector<std::string> InstrumentLog(std::size_t expected) const {
+    EXPECT_TRUE(instrument_->WaitForCommandCount(expected, kPatience));
+    return instrument_->CommandLog();
+  }
+
+  TempFolder prefix_;
+  ScopedPrefix scopedPrefix_{prefix_.Path()};
+  TempFolder emptySysfs_;
+  testsupport::RecordingDialogHost dialogs_;
+  testsupport::ScopedDialogHost installedDialogs_{dialogs_};
+  int registryReads_ = 0;
+  InstrumentLink link_{platform::SystemCommApi(), [this] {
+                         ++registryReads_;
+                         return platform::CreateSystemRegistry(emptySysfs_.Path());
+                       }};
+  QTimer timer_;
+  std::unique_ptr<sim::StandInInstrument> instrument_;
+};
+
+TEST_F(InstrumentLinkTest, FullAnswersOfOneCommand) {
+  sim::InstrumentMemory memory = sim::DefaultMemory(sim::Variant::kTQ750PlusE);
+  StartInstrument({}, memory);
+
+  link_.TdaError = false;
+  struct {
+    std::u16string command;
+    std::string answer;
+  } const exchanges[] = {
+      {u"R001", memory.name}, {u"R002", memory.firmware}, {u"R004", memory.serial}};
+  for (const auto& exchange : exchanges) {
+    link_.SendCommand(exchange.command);
+    EXPECT_EQ(link_.Answer, CharsOf(exchange.answer));
+    EXPECT_FALSE(link_.TdaError);
+  }
+  EXPECT_EQ(InstrumentLog(3), (std::vector<std::string>{"R001", "R002", "R004"}));
+  EXPECT_TRUE(link_.Rs232.ComOpen);
+  EXPECT_EQ(link_.comport, 7);
+  EXPECT_EQ(registryReads_, 1) << "an open link reads the registry once";
+  EXPECT_TRUE(dialogs_.Calls().empty());
+}
+
+TEST_F(InstrumentLinkTest, CarriageReturnAloneIsAnEmptyAnswer) {
+  sim::InstrumentMemory memory = sim::DefaultMemory(sim::Variant::kTQ750E);
+  memory.name.clear();
+  StartInstrument({}, memory);
+
+  Exchange(u"R001");
+
+  EXPECT_EQ(link_.Answer, u"");
+  EXPECT_FALSE(link_.TdaError);
+  EXPECT_EQ(link_.Answerbyte, 13);
+}
+
+TEST_F(InstrumentLinkTest, SilenceSetsTheLatchAndSkipsLaterExchanges) {
+  StartInstrument(Faults([](auto& f) { f.silentFrom = 2; }));
+
+  Exchange(u"R001");
+  ASSERT_FALSE(link_.TdaError);
+
+  QElapsedTimer waited;
+  waited.start();
+  link_.SendCommand(u"R002");
+  EXPECT_GE(waited.elapsed(), 10 * kTickMs * 85 / 100) << "ten ticks of the timer";
+  EXPECT_TRUE(link_.TdaError);
+  EXPECT_EQ(link_.Answer, u"");
+
+  link_.SendCommand(u"R004");
+  EXPECT_TRUE(link_.TdaError);
+  EXPECT_EQ(link_.Answer, u"");
+
+  // The next command's first exchange shows that R004 never reached the instrument.
+  Exchange(u"W908");
+  EXPECT_EQ(InstrumentLog(3), (std::vector<std::string>{"R001", "R002", "W908"}));
+}
+
+TEST_F(InstrumentLinkTest, HalfALineThenSilenceKeepsTheHalfLine) {
+  sim::InstrumentMemory memory = sim::DefaultMemory(sim::Variant::kTQ750E);
+  memory.name = "ABCDEF";
+  StartInstrument(Faults([](auto& f) { f.halfLineAt = 1; }), memory);
+
+  Exchange(u"R001");
+
+  EXPECT_TRUE(link_.TdaError);
+  EXPECT_EQ(link_.Answer, u"ABC");
+}
+
+TEST_F(InstrumentLinkTest, LineFeedAfterTheAnswerStartsTheNextAnswer) {
+  sim::InstrumentMemory memory = sim::DefaultMemory(sim::Variant::kTQ750E);
+  StartInstrument(Faults([](auto& f) { f.lineFeedAfterEveryCr = true; }), memory);
+
+  Exchange(u"R001");
+  EXPECT_EQ(link_.Answer, CharsOf(memory.name));
+  link_.SendCommand(u"R004");
+  EXPECT_EQ(link_.Answer, u"\n" + CharsOf(memory.serial));
+  EXPECT_FALSE(link_.TdaError);
+}
+
+TEST_F(InstrumentLinkTest, BytesZeroAnd255BecomeTheirCharacters) {
+  sim::InstrumentMemory memory = sim::DefaultMemory(sim::Variant::kTQ750E);
+  memory.firmware = std::string("A\0B\xFF", 4);
+  StartInstrument({}, memory);
+
+  Exchange(u"R002");
+
+  EXPECT_EQ(link_.Answer, (std::u16string{u'A', 0, u'B', 0xFF}));
+  EXPECT_FALSE(link_.TdaError);
+}
+
+TEST_F(InstrumentLinkTest, LineOfARecordPacedAt9600BaudArrivesInTime) {
+  sim::InstrumentMemory memory = sim::DefaultMemory(sim::Variant::kTQ750E);
+  memory.firmware = std::string(90, 'x');
+  StartInstrument(Faults([](auto& f) { f.pacedAt9600 = true; }), memory);
+
+  Exchange(u"R002");
+
+  EXPECT_EQ(link_.Answer, CharsOf(memory.firmware));
+  EXPECT_FALSE(link_.TdaError);
+}
+
+TEST_F(InstrumentLinkTest, NoPortFoundShowsTheDriverBoxAndTimesOut) {
+  Exchange(u"R001");
+
+  EXPECT_EQ(dialogs_.Texts(DialogKind::kShowError),
+            std::vector<std::u16string>{u"TQ750 USB driver not installed !"});
+  EXPECT_EQ(link_.comport, 0);
+  EXPECT_TRUE(link_.TdaError);
+  EXPECT_EQ(link_.Answer, u"");
+  EXPECT_FALSE(link_.Rs232.ComOpen);
+}
+
+TEST_F(InstrumentLinkTest, PortHeldElsewhereSetsTheLatchWithoutABox) {
+  StartInstrument();
+  TSerial otherHolder;
+  otherHolder.ComPort = 7;
+  otherHolder.Open();
+  otherHolder.Init();
+  ASSERT_TRUE(otherHolder.ComOpen);
+
+  Exchange(u"R001");
+
+  EXPECT_TRUE(dialogs_.Calls().empty());
+  EXPECT_TRUE(link_.TdaError);
+  EXPECT_EQ(link_.Answer, u"");
+  otherHolder.Close();
+  EXPECT_EQ(instrument_->BytesReceived(), 0u);
+}
+
+TEST_F(InstrumentLinkTest, RefusedSettingsShowTheBoxAndCloseFreesThePort) {
+  StartInstrument();
+  link_.Baudrate = 12345;
+
+  Exchange(u"R001");
+
+  EXPECT_EQ(dialogs_.Texts(DialogKind::kShowError),
+            std::vector<std::u16string>{u"Error at initilizing COM7"});
+  EXPECT_TRUE(link_.TdaError);
+
+  link_.CloseCom();
+  link_.Baudrate = 9600;
+  Exchange(u"R001");
+  EXPECT_FALSE(link_.TdaError) << "the next command finds the port free";
+  EXPECT_EQ(InstrumentLog(1), std::vector<std::string>{"R001"});
+}
+
+TEST_F(InstrumentLinkTest, OpenComOnAnOpenLinkDoesNothing) {
+  StartInstrument();
+  link_.OpenCom();
+  ASSERT_TRUE(link_.Rs232.ComOpen);
+
+  link_.OpenCom();
+
+  EXPECT_EQ(registryReads_, 1);
+  EXPECT_TRUE(dialogs_.Calls().empty());
+}
+
+TEST_F(InstrumentLinkTest, CharacterBeyond255RaisesAfterTheCharactersBeforeIt) {
+  StartInstrument();
+  link_.TdaError = false;
+
+  EXPECT_THROW(link_.SendCommand(u"R0\u20AC1"), platform::ERangeError);
+  EXPECT_TRUE(WaitUntil([this] { return instrument_->BytesReceived() == 2; }));
+}
+
+}  // namespace
