@@ -1,0 +1,150 @@
+#include "app/MeasurementGridModel.h"
+
+#include <array>
+
+#include "platform/AnsiCodePage.h"
+#include "platform/dataset/Table.h"
+
+namespace {
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+
+// Field indexes as the table holds them.
+enum FieldIndex {
+  kNo,
+  kDateTime,
+  kCustomerNo,
+  kIdleSpeed,
+  kIdleCO,
+  kIdleNO,
+  kIdleNOx,
+  kIdleNO2,
+  kHighSpeed,
+  kHighCO,
+  kHighNO,
+  kHighNOx,
+  kHighNO2,
+  kLoadSpeed,
+  kLoadCO,
+  kLoadNO,
+  kLoadNOx,
+  kLoadNO2,
+  kBarometer
+};
+
+constexpr std::array<GridColumn, 19> kGridColumns = {{
+    {kNo, 41, kLeft},         {kDateTime, 100, kLeft},  {kCustomerNo, 68, kLeft},
+    {kIdleSpeed, 76, kRight}, {kIdleCO, 80, kRight},    {kIdleNO, 80, kRight},
+    {kIdleNOx, 80, kRight},   {kIdleNO2, 80, kRight},   {kHighSpeed, 80, kRight},
+    {kHighCO, 80, kRight},    {kHighNO, 80, kRight},    {kHighNO2, 80, kRight},
+    {kHighNOx, 80, kRight},   {kLoadSpeed, 80, kRight}, {kLoadCO, 80, kRight},
+    {kLoadNO, 80, kRight},    {kLoadNO2, 80, kRight},   {kLoadNOx, 80, kRight},
+    {kBarometer, 80, kRight},
+}};
+
+// The row header's mark of the current row.
+constexpr char16_t kCurrentRowMark = u'\u25B6';
+
+}  // namespace
+
+std::span<const GridColumn> GridColumns() { return kGridColumns; }
+
+MeasurementGridModel::MeasurementGridModel(platform::Table& table, QObject* parent)
+    : QAbstractTableModel(parent),
+      table_(table),
+      listenerToken_(
+          table.AddChangeListener([this](const platform::TableChange& change) { Follow(change); })),
+      rows_(table.RowCount()),
+      currentRow_(table.CurrentRow()) {}
+
+MeasurementGridModel::~MeasurementGridModel() { table_.RemoveChangeListener(listenerToken_); }
+
+int MeasurementGridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : rows_;
+}
+
+int MeasurementGridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(kGridColumns.size());
+}
+
+QVariant MeasurementGridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= table_.RowCount()) return {};
+  const GridColumn& column = kGridColumns[static_cast<std::size_t>(index.column())];
+  switch (role) {
+    case Qt::DisplayRole: {
+      const std::string& bytes = table_.RowAt(index.row())[static_cast<std::size_t>(column.field)];
+      return QString::fromStdU16String(platform::FromAnsi(bytes));
+    }
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(column.alignment);
+    default:
+      return {};
+  }
+}
+
+QVariant MeasurementGridModel::headerData(int section, Qt::Orientation orientation,
+                                          int role) const {
+  if (orientation == Qt::Vertical) {
+    if (role == Qt::DisplayRole) {
+      return section == currentRow_ ? QString(QChar(kCurrentRowMark)) : QString();
+    }
+    return {};
+  }
+  if (section < 0 || section >= columnCount()) return {};
+  const GridColumn& column = kGridColumns[static_cast<std::size_t>(section)];
+  switch (role) {
+    case Qt::DisplayRole:
+      return QString::fromStdU16String(table_.Fields().GetField(column.field).FieldName());
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(column.alignment);
+    default:
+      return {};
+  }
+}
+
+Qt::ItemFlags MeasurementGridModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void MeasurementGridModel::Follow(const platform::TableChange& change) {
+  using platform::TableChangeKind;
+  following_ = true;
+  switch (change.kind) {
+    case TableChangeKind::kReset:
+      beginResetModel();
+      rows_ = table_.RowCount();
+      currentRow_ = table_.CurrentRow();
+      endResetModel();
+      emit CurrentRowMoved(currentRow_);
+      break;
+    case TableChangeKind::kRowInserted:
+      beginInsertRows({}, change.row, change.row);
+      ++rows_;
+      endInsertRows();
+      break;
+    case TableChangeKind::kRowRemoved:
+      beginRemoveRows({}, change.row, change.row);
+      --rows_;
+      endRemoveRows();
+      break;
+    case TableChangeKind::kRowChanged:
+      emit dataChanged(index(change.row, 0), index(change.row, columnCount() - 1));
+      break;
+    case TableChangeKind::kCurrentRowMoved:
+      MarkCurrentRow(change.row);
+      emit CurrentRowMoved(change.row);
+      break;
+  }
+  following_ = false;
+  emit TableChanged();
+}
+
+void MeasurementGridModel::MarkCurrentRow(int row) {
+  const int previous = currentRow_;
+  currentRow_ = row;
+  for (const int section : {previous, row}) {
+    if (section >= 0 && section < rows_) emit headerDataChanged(Qt::Vertical, section, section);
+  }
+}
