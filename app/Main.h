@@ -1,0 +1,115 @@
+#pragma once
+// The main window: the measurement table in a grid, the command buttons above it, the
+// navigation and delete buttons beside it, the progress bar below it, the menu and the timer of
+// the instrument link.
+
+#include <QMainWindow>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/InstrumentLink.h"
+#include "platform/dataset/Database.h"
+#include "platform/dataset/Table.h"
+
+class MeasurementGridModel;
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QTableView;
+class QTimer;
+class QToolButton;
+
+// Slots of the customer-number list.
+inline constexpr std::size_t kKundennrSlots = 501;
+
+class TFormMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Creates the components, runs FormCreate and puts the window at its stored placement. An
+  // exception of FormCreate is shown in the error box; the window is made all the same.
+  explicit TFormMain(platform::CommApi& comm = platform::SystemCommApi(),
+                     QWidget* parent = nullptr);
+  ~TFormMain() override;
+
+  QFrame* Panel1;
+  QFrame* Panel2;
+  QFrame* Panel3;
+  QToolButton* dbSBtnLast;
+  QToolButton* dbSBtnFirst;
+  QTableView* Grid;
+  MeasurementGridModel* DSMain;  // the table as the grid sees it
+  QTimer* Timer1;
+  QToolButton* BtInfo;
+  QToolButton* BtClear;
+  QToolButton* btClipboard;
+  QToolButton* BtEmpty;
+  QToolButton* BtGetData;
+  QProgressBar* pb;
+  QMenu* File1;
+  QAction* Open1;
+  QAction* MnSave;
+  QAction* N1;
+  QAction* Exit1;
+  QToolButton* btDelete;
+  QToolButton* BtExit;
+  QAction* Help1;
+  QToolButton* btclearmess;
+  QLabel* Label1;
+  platform::Database DatabaseZarel{"DatabaseZarel"};
+  platform::Table TableMain{"TableMain", DatabaseZarel, platform::MeasurementsTable()};
+
+  void Timer1Timer();
+  void FormCreate();
+  void BtInfoClick();
+  void BtClearClick();
+  void BtGetDataClick();
+  void MnSaveClick();
+  void Exit1Click();
+  void Open1Click();
+  void btDeleteClick();
+  void btClipboardClick();
+  void BtEmptyClick();
+  void BtExitClick();
+  void FormCloseQuery(bool& CanClose);
+  void Help1Click();
+  void btclearmessClick();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  friend class TFormMainProbe;  // tests read the private fields
+
+  void CreatePanel1();
+  void CreatePanel2();
+  void CreatePanel3();
+  void CreateGrid();
+  void CreateMenu();
+  void WireEvents();
+  // Runs a handler of the window: an escaping exception shows in the error box.
+  void Connect(QToolButton* button, void (TFormMain::*handler)());
+  void Connect(QAction* action, void (TFormMain::*handler)());
+
+  // Closes the table, empties it and opens it again.
+  void EmptyTableMain();
+  // The grid's current row follows the table's and the other way round.
+  void ShowCurrentRow(int row);
+  void PickRow(int row);
+  void UpdateNavigationButtons();
+
+  InstrumentLink Link;  // Rs232 and the link's state
+  std::u16string Progpfad;
+  std::u16string Sernr;
+  std::u16string Filename;
+  std::array<std::string, kKundennrSlots> Kundennr;
+  int32_t KundennrZahl = 0;
+  bool bTQ750PlusE = false;
+  bool Modified = false;
+};
+
+// The program's main window, created at start-up.
+extern TFormMain* FormMain;
