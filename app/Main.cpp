@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
 
 #include "app/MainGlyphs.h"
 #include "app/MeasurementGridModel.h"
