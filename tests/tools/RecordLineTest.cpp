@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ struct RecordCase {
   std::string prefix;  // the line's first bytes before the body
   std::vector<Piece> pieces;
 };
+
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr std::size_t kBodyLength = 86;
 
