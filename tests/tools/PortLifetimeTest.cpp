@@ -38,6 +38,7 @@ TEST_F(PortLifetimeTest, BytesLeftByTheLastClientDoNotReachTheNext) {
   }
 }
 
+// Root opens an exclusive terminal anyway; for everyone else the flag would lock the port.
 TEST_F(PortLifetimeTest, SecondClientMayOpenAfterTheFirstLeftItExclusive) {
   Start(sim::DefaultMemory(sim::Variant::kTQ750E));
   Client().SetExclusive();

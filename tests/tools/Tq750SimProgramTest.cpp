@@ -2,6 +2,7 @@
 // folder while it runs, a clean end on SIGTERM.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,7 +17,6 @@
 #include <vector>
 
 #include "tests/tools/PtyClient.h"
-#include "tests/tools/StandInFixture.h"
 
 namespace sim_test {
 namespace {
