@@ -9,6 +9,8 @@ function(zarel_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zarel_test_main GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZAREL_TOOLS_DIR=${CMAKE_BINARY_DIR}/tools"
+    # One variable only: gtest_discover_tests splits a list at its ";" and would drop the rest.
+    # The offscreen platform is set by the test main (tests/support/qt_gtest_main.cpp).
+    PROPERTIES ENVIRONMENT "ZAREL_TOOLS_DIR=${CMAKE_BINARY_DIR}/tools"
     DISCOVERY_TIMEOUT 30)
 endfunction()

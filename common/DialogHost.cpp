@@ -8,7 +8,8 @@ DialogHost* installedHost = nullptr;
 
 DialogHost& CurrentDialogHost() {
   static QtDialogHost qtHost;
-  return installedHost != nullptr ? *installedHost : qtHost;
+  if (installedHost != nullptr) return *installedHost;
+  return qtHost;
 }
 
 void SetDialogHost(DialogHost* host) { installedHost = host; }

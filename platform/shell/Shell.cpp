@@ -9,7 +9,8 @@ Shell* installedShell = nullptr;
 
 Shell& CurrentShell() {
   static XdgOpenShell systemShell;
-  return installedShell != nullptr ? *installedShell : systemShell;
+  if (installedShell != nullptr) return *installedShell;
+  return systemShell;
 }
 
 void SetShell(Shell* shell) { installedShell = shell; }

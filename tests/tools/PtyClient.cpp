@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
+#include <thread>
 
 namespace sim_test {
 
@@ -29,6 +31,8 @@ void PtyClient::Close() {
   fd_ = -1;
   pending_.clear();
 }
+
+void PtyClient::SetExclusive() { ioctl(fd_, TIOCEXCL); }
 
 void PtyClient::Send(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -65,6 +69,15 @@ std::optional<std::string> PtyClient::ReadBytes(std::size_t count,
   std::string bytes = pending_.substr(0, count);
   pending_.erase(0, count);
   return bytes;
+}
+
+void PtyClient::WaitUntilQueued(std::size_t count, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  int queued = 0;
+  while (ioctl(fd_, FIONREAD, &queued) == 0 && static_cast<std::size_t>(queued) < count &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 bool PtyClient::Fill(std::chrono::steady_clock::time_point deadline) {

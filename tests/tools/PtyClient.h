@@ -22,11 +22,15 @@ class PtyClient {
   void Open();
   void Close();
 
+  // TIOCEXCL, as the comm layer does; a real port loses it on its last close.
+  void SetExclusive();
   void Send(std::string_view bytes);
   // The answer line without its carriage return; nothing when no complete line came in time.
   [[nodiscard]] std::optional<std::string> Exchange(std::string_view command);
   [[nodiscard]] std::optional<std::string> ReadLine(
       std::chrono::milliseconds timeout = kGenerousWait);
+  // Waits, reading nothing, until at least `count` bytes wait in the port's queue.
+  void WaitUntilQueued(std::size_t count, std::chrono::milliseconds timeout = kGenerousWait);
   // Exactly `count` bytes, or nothing when they did not come in time.
   [[nodiscard]] std::optional<std::string> ReadBytes(
       std::size_t count, std::chrono::milliseconds timeout = kGenerousWait);

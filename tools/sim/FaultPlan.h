@@ -17,12 +17,12 @@ struct ExtraBytes {
 struct FaultPlan {
   // From this command on the instrument is dead: commands are logged but neither carried out
   // nor answered.
-  std::optional<std::size_t> silentFrom;
+  std::optional<std::size_t> silentFrom = std::nullopt;
   // This command is carried out, but only the first half of its answer (rounded up) is sent,
   // without the carriage return; later commands are answered again.
-  std::optional<std::size_t> halfLineAt;
+  std::optional<std::size_t> halfLineAt = std::nullopt;
   bool lineFeedAfterEveryCr = false;
-  std::optional<ExtraBytes> extraAfter;
+  std::optional<ExtraBytes> extraAfter = std::nullopt;
   bool pacedAt9600 = false;  // every byte takes as long as on a 9600 baud line
 };
 

@@ -60,7 +60,7 @@ void PseudoTerminal::CloseAll() {
 
 bool PseudoTerminal::TakeClientEvents() {
   if (events_ < 0) return false;
-  bool opened = false;
+  bool any = false;
   bool closedLast = false;  // an opening after a closing belongs to a client that is still there
   alignas(inotify_event) char buffer[4096];
   for (;;) {
@@ -68,14 +68,16 @@ bool PseudoTerminal::TakeClientEvents() {
     if (n <= 0) break;
     for (ssize_t offset = 0; offset < n;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-      if (event->mask & IN_OPEN) opened = true;
-      if (event->mask & (IN_OPEN | IN_CLOSE)) closedLast = (event->mask & IN_CLOSE) != 0;
+      if (event->mask & (IN_OPEN | IN_CLOSE)) {
+        any = true;
+        closedLast = (event->mask & IN_CLOSE) != 0;
+      }
       offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   }
   if (closedLast) ioctl(slave_, TIOCNXCL);
-  if (opened) tcflush(slave_, TCIFLUSH);
-  return opened;
+  if (any) tcflush(slave_, TCIFLUSH);
+  return any;
 }
 
 }  // namespace sim

@@ -3,10 +3,11 @@
 // from the start, and one slave descriptor stays open for the terminal's whole life, so that the
 // master never sees a hang-up when a client closes the port.
 //
-// A real port drops what the instrument sent while no program had it open; here those bytes would
-// wait in the slave's queue for the next client. So openings and closings of the slave are watched
-// (inotify): an opening empties the slave's input queue, a closing takes back an exclusive flag
-// (TIOCEXCL) that a client may have left, which a real port loses on its last close.
+// A real port drops what the instrument sent while no program had it open, and a program that
+// opens it finds its queue empty; here those bytes would wait in the slave's queue for the next
+// client. So openings and closings of the slave are watched (inotify), and each empties the
+// slave's input queue. A closing also takes back an exclusive flag (TIOCEXCL) that a client may
+// have left, which a real port loses on its last close.
 
 #include <string>
 
@@ -24,8 +25,8 @@ class PseudoTerminal {
   // Readable when clients opened or closed the slave; -1 when the system cannot tell.
   [[nodiscard]] int ClientEventsFd() const { return events_; }
 
-  // Handles the openings and closings since the last call; true when a client opened the slave
-  // meanwhile (its input queue has then been emptied).
+  // Handles the openings and closings since the last call; true when there were any (the
+  // slave's input queue has then been emptied).
   bool TakeClientEvents();
 
  private:

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
 #include <system_error>
 
 #include "tools/sim/CommandAnswers.h"
@@ -87,7 +86,11 @@ void StandInInstrument::Serve() {
     if (fds[1].revents & POLLIN) {
       char buffer[kReadChunk];
       const ssize_t n = read(pty_.MasterFd(), buffer, sizeof buffer);
-      if (n > 0) TakeBytes(buffer, static_cast<std::size_t>(n));
+      if (n > 0) {
+        // Whoever opened the port up to here may have sent these bytes.
+        pty_.TakeClientEvents();
+        TakeBytes(buffer, static_cast<std::size_t>(n));
+      }
     } else if (fds[1].revents & (POLLERR | POLLNVAL)) {
       break;  // cannot happen while our own slave descriptor is open
     }
@@ -127,8 +130,9 @@ void StandInInstrument::HandleLine(std::string line) {
 }
 
 void StandInInstrument::Send(const std::string& bytes, bool paced) {
-  // A client that opened since the command came in empties the queue before the answer goes out.
-  pty_.TakeClientEvents();
+  // A client that came or went after the command was read: the answer would have been lost with
+  // the port that was closed meanwhile.
+  if (pty_.TakeClientEvents()) return;
   if (!paced) {
     WriteAll(bytes.data(), bytes.size());
     return;
@@ -141,7 +145,7 @@ void StandInInstrument::Send(const std::string& bytes, bool paced) {
       stopping_ = true;
       return;
     }
-    // The rest of the answer was meant for a client that has gone.
+    // The rest of the answer is for a client that has gone.
     if (pty_.TakeClientEvents()) return;
     if (!WriteAll(&byte, 1)) return;
   }
@@ -157,8 +161,7 @@ bool StandInInstrument::WriteAll(const char* data, std::size_t size) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return false;
-    // The slave's queue is full: wait until the client reads, a new client comes (the rest of
-    // the answer is then not for it), or we are told to stop.
+    // The slave's queue is full: wait until the client reads, leaves, or we are told to stop.
     const int events = pty_.ClientEventsFd();
     pollfd fds[] = {{stopFd_, POLLIN, 0}, {pty_.MasterFd(), POLLOUT, 0}, {events, POLLIN, 0}};
     if (poll(fds, 3, -1) < 0 && errno != EINTR) return false;

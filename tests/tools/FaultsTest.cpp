@@ -1,0 +1,78 @@
+// The stand-in's faults on demand. Silence is shown without waiting for it: the faults are taken
+// back once the silent command has arrived, and the next answer must be the first bytes to come.
+
+#include <chrono>
+#include <string>
+
+#include "tests/tools/StandInFixture.h"
+
+namespace sim_test {
+namespace {
+
+using FaultsTest = StandInFixture;
+
+sim::InstrumentMemory Memory() {
+  auto memory = sim::DefaultMemory(sim::Variant::kTQ750E);
+  memory.name = "TQ750 E";
+  memory.serial = "0750123";
+  memory.records = {"a record"};
+  return memory;
+}
+
+TEST_F(FaultsTest, SilentFromNthCommandAnswersNothingAndDoesNothing) {
+  Start(Memory(), {.silentFrom = 2});
+  EXPECT_EQ(Client().Exchange("R001"), "TQ750 E");
+  Client().Send("R004\rW304615042\r");
+  ASSERT_TRUE(Instrument().WaitForCommandCount(3, kGenerousWait));
+  Instrument().SetFaults({});
+  EXPECT_EQ(Client().Exchange("R301"), "    1    0    0    0");
+  EXPECT_EQ(Instrument().CommandLog().size(), 4u);
+}
+
+TEST_F(FaultsTest, HalfLineAtNthCommandThenAnswersAgain) {
+  Start(Memory(), {.halfLineAt = 2});
+  EXPECT_EQ(Client().Exchange("R001"), "TQ750 E");
+  Client().Send("R001\r");
+  // "TQ75" of the cut answer, no carriage return, then the whole next answer.
+  EXPECT_EQ(Client().Exchange("R004"), "TQ750750123");
+}
+
+TEST_F(FaultsTest, HalfLineIsStillCarriedOut) {
+  Start(Memory(), {.halfLineAt = 1});
+  Client().Send("W304615042\r");
+  EXPECT_EQ(Client().Exchange("R301"), "O    0    0    0    0");
+}
+
+TEST_F(FaultsTest, LineFeedAfterEveryCarriageReturn) {
+  Start(Memory(), {.lineFeedAfterEveryCr = true});
+  EXPECT_EQ(Client().Exchange("R001"), "TQ750 E");
+  EXPECT_EQ(Client().Exchange("R004"), "\n0750123");
+  EXPECT_EQ(Client().ReadBytes(1), "\n");
+}
+
+TEST_F(FaultsTest, GivenBytesAfterNthAnswer) {
+  Start(Memory(), {.extraAfter = sim::ExtraBytes{2, std::string("\0\xff\r", 3)}});
+  EXPECT_EQ(Client().Exchange("R001"), "TQ750 E");
+  EXPECT_EQ(Client().Exchange("R004"), "0750123");
+  EXPECT_EQ(Client().ReadLine(), std::string("\0\xff", 2));
+  EXPECT_EQ(Client().Exchange("R001"), "TQ750 E");
+}
+
+// Pacing can only make an answer slower, so a lower bound is safe on a busy machine.
+TEST_F(FaultsTest, PacedAnswerTakesAtLeastTheLineTime) {
+  auto memory = Memory();
+  memory.name = std::string(47, 'N');  // 48 bytes with the carriage return: 50 ms at 9600 baud
+  Start(memory, {.pacedAt9600 = true});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Client().Exchange("R001"), memory.name);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(45));
+}
+
+TEST_F(FaultsTest, FaultsCanBeReadBack) {
+  Start(Memory(), {.silentFrom = 7, .lineFeedAfterEveryCr = true});
+  EXPECT_EQ(Instrument().Faults().silentFrom, 7u);
+  EXPECT_TRUE(Instrument().Faults().lineFeedAfterEveryCr);
+}
+
+}  // namespace
+}  // namespace sim_test
