@@ -19,13 +19,10 @@ cat > "$prefix/registry.reg" <<'REG'
 REG
 
 coproc SIM { exec build/tools/tq750-sim --data "$data" --prefix "$prefix" --com 7; }
-trap 'kill "$SIM_PID" 2>/dev/null || true' EXIT
+sim_pid=$SIM_PID
+trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
+trap 'exit 130' INT TERM
 read -r device <&"${SIM[0]}"
 echo "Stand-in instrument on $device (COM7), working database in $prefix/public"
 
-if [ -x build/app/zarel_750_e ]; then
-  build/app/zarel_750_e
-else
-  echo "Press Ctrl+C to stop."
-  wait "$SIM_PID"
-fi
+build/app/zarel_750_e
