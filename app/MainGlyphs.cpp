@@ -2,8 +2,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <functional>
+
+#include "common/DrawnGlyph.h"
 
 namespace {
 
@@ -13,16 +14,6 @@ constexpr int kGridButtonGlyphSize = 16;
 const QColor kOutline(0x30, 0x30, 0x30);
 const QColor kCrossRed(0xc8, 0x20, 0x20);
 const QColor kSheetBlue(0x20, 0x40, 0x90);
-
-QIcon DrawnGlyph(int size, const std::function<void(QPainter&)>& draw) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  draw(painter);
-  painter.end();
-  return QIcon(pixmap);
-}
 
 // A bold red cross over the square at `centre`.
 void DrawCross(QPainter& p, QPointF centre, qreal half, qreal width) {
@@ -107,18 +98,9 @@ QIcon GetDataGlyph() {
   return DrawnGlyph(kCommandGlyphSize, [](QPainter& p) {
     DrawInstrument(p, QRectF(1.5, 1.5, 14, 11));
     DrawTable(p, QRectF(8.5, 12.5, 14, 10));
-    QPainterPath arrow;
-    arrow.moveTo(18, 1.5);
-    arrow.lineTo(21, 1.5);
-    arrow.lineTo(21, 6.5);
-    arrow.lineTo(23, 6.5);
-    arrow.lineTo(19.5, 10.5);
-    arrow.lineTo(16, 6.5);
-    arrow.lineTo(18, 6.5);
-    arrow.closeSubpath();
-    p.setPen(QPen(QColor(0x10, 0x50, 0x10), 1));
-    p.setBrush(QColor(0x30, 0xa0, 0x30));
-    p.drawPath(arrow);
+    DrawGreenArrow(
+        p, QPolygonF(
+               {{18, 1.5}, {21, 1.5}, {21, 6.5}, {23, 6.5}, {19.5, 10.5}, {16, 6.5}, {18, 6.5}}));
   });
 }
 

@@ -2,51 +2,29 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
-#include <functional>
+
+#include "common/DrawnGlyph.h"
 
 namespace {
-
 constexpr int kGlyphSize = 24;
-
-QIcon DrawnGlyph(const std::function<void(QPainter&)>& draw) {
-  QPixmap pixmap(kGlyphSize, kGlyphSize);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  draw(painter);
-  painter.end();
-  return QIcon(pixmap);
-}
-
 }  // namespace
 
 // A door with an arrow leaving through it.
 QIcon CloseGlyph() {
-  return DrawnGlyph([](QPainter& p) {
+  return DrawnGlyph(kGlyphSize, [](QPainter& p) {
     p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
     p.setBrush(QColor(0x9c, 0x6b, 0x3a));
     p.drawRect(QRectF(3.5, 2.5, 11, 19));
     p.setBrush(QColor(0xf0, 0xd0, 0x60));
     p.drawEllipse(QPointF(12, 12.5), 1.2, 1.2);
-    QPainterPath arrow;
-    arrow.moveTo(11, 10);
-    arrow.lineTo(17, 10);
-    arrow.lineTo(17, 6.5);
-    arrow.lineTo(22.5, 12);
-    arrow.lineTo(17, 17.5);
-    arrow.lineTo(17, 14);
-    arrow.lineTo(11, 14);
-    arrow.closeSubpath();
-    p.setPen(QPen(QColor(0x10, 0x50, 0x10), 1));
-    p.setBrush(QColor(0x30, 0xa0, 0x30));
-    p.drawPath(arrow);
+    DrawGreenArrow(
+        p, QPolygonF({{11, 10}, {17, 10}, {17, 6.5}, {22.5, 12}, {17, 17.5}, {17, 14}, {11, 14}}));
   });
 }
 
 // A printer with a written sheet coming out of it.
 QIcon PrintGlyph() {
-  return DrawnGlyph([](QPainter& p) {
+  return DrawnGlyph(kGlyphSize, [](QPainter& p) {
     const QColor outline(0x30, 0x30, 0x30);
     p.setPen(QPen(outline, 1));
     p.setBrush(Qt::white);
@@ -66,7 +44,7 @@ QIcon PrintGlyph() {
 
 // A floppy disk.
 QIcon SaveGlyph() {
-  return DrawnGlyph([](QPainter& p) {
+  return DrawnGlyph(kGlyphSize, [](QPainter& p) {
     QPainterPath body;
     body.moveTo(2.5, 2.5);
     body.lineTo(18.5, 2.5);
