@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <memory>
 #include <utility>
 
 #include "app/FindUsbComPort.h"
@@ -14,39 +13,12 @@ namespace {
 
 constexpr uint8_t kCarriageReturn = 13;
 
-// Watches the open port's descriptor so that the wait can sleep in the event loop until a byte
-// or a timer tick arrives. Follows the port when a command run inside the wait reopens it.
-class PortWatch {
- public:
-  explicit PortWatch(const TSerial& port) : port_(port) { Follow(); }
-
-  // True when the wait may block until the next event: an arriving byte wakes it, or no byte
-  // can arrive because the port is closed.
-  [[nodiscard]] bool CanBlock() {
-    Follow();
-    return notifier_ != nullptr || !port_.ComOpen;
-  }
-
- private:
-  void Follow() {
-    int descriptor = port_.ReadNotifyDescriptor();
-    if (descriptor == descriptor_) return;
-    notifier_.reset();
-    descriptor_ = descriptor;
-    if (descriptor_ >= 0) {
-      notifier_ = std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Read);
-    }
-  }
-
-  const TSerial& port_;
-  int descriptor_ = -1;
-  std::unique_ptr<QSocketNotifier> notifier_;
-};
-
 }  // namespace
 
 InstrumentLink::InstrumentLink(platform::CommApi& comm, platform::RegistryFactory openRegistry)
     : Rs232(comm), openRegistry_(std::move(openRegistry)) {}
+
+InstrumentLink::~InstrumentLink() = default;
 
 void InstrumentLink::OpenCom() {
   if (Rs232.ComOpen) return;
@@ -73,7 +45,10 @@ void InstrumentLink::OpenCom() {
   Rs232.SetRts(true);
 }
 
-void InstrumentLink::CloseCom() { Rs232.Close(); }
+void InstrumentLink::CloseCom() {
+  StopWatchingPort();
+  Rs232.Close();
+}
 
 void InstrumentLink::SendCommand(const std::u16string& Command) {
   if (TdaError) {
@@ -98,20 +73,40 @@ void InstrumentLink::SendCommand(const std::u16string& Command) {
 // Reads at most one byte per pass and handles the pending window messages after each, so that
 // Timer1 counts the time-out down and the window stays responsive.
 void InstrumentLink::AwaitAnswer() {
-  PortWatch watch(Rs232);
   for (;;) {
     bool byteRead = false;
     if (Rs232.DataAvail()) {
       Answerbyte = Rs232.GetByte();
-      if (Answerbyte == kCarriageReturn) return;
+      if (Answerbyte == kCarriageReturn) break;
       Answer.push_back(static_cast<char16_t>(Answerbyte));
       byteRead = true;
     }
-    bool block = !byteRead && watch.CanBlock();
+    const bool block = !byteRead && WatchPort();
     QCoreApplication::processEvents(block ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
-    if (TimeOut == 0) return;
+    if (TimeOut == 0) break;
   }
+  // Outside a wait nobody reads the port: a notifier left on would fire for every waiting byte.
+  StopWatchingPort();
 }
+
+bool InstrumentLink::WatchPort() {
+  if (!Rs232.ComOpen) {
+    StopWatchingPort();
+    return true;
+  }
+  // The handle tells a reopened port from the one watched, even on the same descriptor number.
+  const int descriptor = Rs232.ReadNotifyDescriptor();
+  if (!portNotifier_ || portNotifier_->socket() != descriptor ||
+      watchedHandle_ != Rs232.ComHandle) {
+    StopWatchingPort();
+    if (descriptor < 0) return false;
+    portNotifier_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    watchedHandle_ = Rs232.ComHandle;
+  }
+  return true;
+}
+
+void InstrumentLink::StopWatchingPort() { portNotifier_.reset(); }
 
 void InstrumentLink::Timer1Timer() {
   if (TimeOut > 0) --TimeOut;

@@ -3,10 +3,13 @@
 // command/answer exchange at a time and latches every failure in TdaError.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/registry/Registry.h"
 #include "serial/Serobj.h"
+
+class QSocketNotifier;
 
 // Timer ticks an answer line may take.
 inline constexpr int32_t kAnswerTicks = 10;
@@ -18,6 +21,7 @@ class InstrumentLink {
   explicit InstrumentLink(
       platform::CommApi& comm = platform::SystemCommApi(),
       platform::RegistryFactory openRegistry = [] { return platform::CreateSystemRegistry(); });
+  ~InstrumentLink();
 
   // Opens and sets up the port unless it is open; may show an error box and set the latch.
   void OpenCom();
@@ -39,6 +43,15 @@ class InstrumentLink {
 
  private:
   void AwaitAnswer();
+  // True when the wait may sleep until the next event: a byte arriving on the open port wakes
+  // it, or no byte can arrive because the port is closed.
+  [[nodiscard]] bool WatchPort();
+  void StopWatchingPort();
 
   platform::RegistryFactory openRegistry_;
+  // Watches the open port while a wait runs. Shared by the waits of commands run inside another
+  // one's wait, and dropped before the port is closed, so that it never watches a closed (or
+  // reused) descriptor.
+  std::unique_ptr<QSocketNotifier> portNotifier_;
+  uint32_t watchedHandle_ = 0;
 };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,6 +246,57 @@ TEST_F(InstrumentLinkTest, CharacterBeyond255RaisesAfterTheCharactersBeforeIt) {
 
   EXPECT_THROW(link_.SendCommand(u"R0\u20AC1"), platform::ERangeError);
   EXPECT_TRUE(WaitUntil([this] { return instrument_->BytesReceived() == 2; }));
+}
+
+// Qt's warnings about socket notifiers while it lives.
+class NotifierWarnings {
+ public:
+  NotifierWarnings() { previous_ = qInstallMessageHandler(&Take); }
+  ~NotifierWarnings() {
+    qInstallMessageHandler(previous_);
+    Taken().clear();
+  }
+  [[nodiscard]] static std::vector<std::string>& Taken() {
+    static std::vector<std::string> taken;
+    return taken;
+  }
+
+ private:
+  static void Take(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.contains(u"QSocketNotifier")) Taken().push_back(message.toStdString());
+  }
+  QtMessageHandler previous_ = nullptr;
+};
+
+// A command run inside the wait may close the port, show a box and leave the port opened again
+// (on the same descriptor number, most likely) before the wait goes on.
+TEST(InstrumentLinkNestingTest, WaitFollowsAPortClosedAndReopenedInsideIt) {
+  PtyPort pty(7);
+  std::ofstream(pty.Prefix() / "registry.reg") << kInterfaceKey << "\"PortName\"=\"COM7\"\n";
+  TempFolder emptySysfs;
+  testsupport::RecordingDialogHost dialogs;
+  testsupport::ScopedDialogHost installedDialogs{dialogs};
+  InstrumentLink link{platform::SystemCommApi(),
+                      [&] { return platform::CreateSystemRegistry(emptySysfs.Path()); }};
+  NotifierWarnings warnings;
+  QObject context;  // takes the timers below along when the test ends
+  QTimer::singleShot(0, &context, [&] {
+    link.CloseCom();
+    QCoreApplication::processEvents();  // the box
+    link.OpenCom();
+    QTimer::singleShot(0, &context, [&] { EXPECT_TRUE(pty.WriteToMaster("0750123\r")); });
+  });
+  // There is no timer: this only ends a wait that would never end.
+  QTimer::singleShot(std::chrono::milliseconds(kPatience), &context, [&] { link.TimeOut = 0; });
+
+  link.TdaError = false;
+  link.SendCommand(u"R004");
+
+  EXPECT_EQ(link.Answer, u"0750123");
+  EXPECT_FALSE(link.TdaError);
+  EXPECT_EQ(NotifierWarnings::Taken(), std::vector<std::string>());
+  EXPECT_EQ(pty.ReadFromMaster(5), "R004\r");
+  link.CloseCom();
 }
 
 }  // namespace
