@@ -104,7 +104,7 @@ void StandInInstrument::TakeBytes(const char* data, std::size_t size) {
   }
   for (std::size_t i = 0; i < size && !stopping_; ++i) {
     if (data[i] == '\r') {
-      HandleLine(std::move(pendingLine_));
+      HandleLine(pendingLine_);
       pendingLine_.clear();
     } else {
       pendingLine_ += data[i];
@@ -112,7 +112,7 @@ void StandInInstrument::TakeBytes(const char* data, std::size_t size) {
   }
 }
 
-void StandInInstrument::HandleLine(std::string line) {
+void StandInInstrument::HandleLine(const std::string& line) {
   std::string bytes;
   bool paced = false;
   {

@@ -46,7 +46,7 @@ class StandInInstrument {
  private:
   void Serve();
   void TakeBytes(const char* data, std::size_t size);
-  void HandleLine(std::string line);
+  void HandleLine(const std::string& line);
   void Send(const std::string& bytes, bool paced);
   bool WriteAll(const char* data, std::size_t size);
 
