@@ -39,10 +39,11 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::size_t PositiveNumber(std::string_view text, std::string_view option) {
-  std::size_t value = 0;
+template <typename Number = std::size_t>
+Number PositiveNumber(std::string_view text, std::string_view option) {
+  Number value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value == 0) {
+  if (error != std::errc() || end != text.data() + text.size() || value <= 0) {
     throw UsageError(std::string(option) + " needs a number from 1 on, not \"" + std::string(text) +
                      "\"");
   }
@@ -74,7 +75,7 @@ Options ParseOptions(int argc, char** argv) {
     } else if (option == "--prefix") {
       options.prefix = std::string(value());
     } else if (option == "--com") {
-      options.comPort = static_cast<int>(PositiveNumber(value(), option));
+      options.comPort = PositiveNumber<int>(value(), option);
     } else if (option == "--silent-from") {
       options.faults.silentFrom = PositiveNumber(value(), option);
     } else if (option == "--half-line-at") {

@@ -148,6 +148,8 @@ TEST_F(Tq750SimProgramTest, UsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
       {},
       {"--data", demoData_, "--com", "7"},
+      {"--data", demoData_, "--prefix", prefix_.string(), "--com", "4294967303"},
+      {"--data", demoData_, "--prefix", prefix_.string(), "--com", "-7"},
       {"--data", demoData_, "--silent-from", "0"},
       {"--data", demoData_, "--extra-after", "2"},
       {"--data", demoData_, "--colour"},
