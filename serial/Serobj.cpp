@@ -16,7 +16,6 @@ constexpr char kErrorChar = 63;  // '?'
 constexpr char kEofChar = 26;
 constexpr char kEvtChar = 0;
 constexpr size_t kSendStringBufferSize = 1264;
-constexpr uint32_t kCommConfigSize = 52;
 
 std::u16string DecimalText(int32_t number) {
   std::u16string text;
@@ -49,8 +48,8 @@ TSerial::TSerial(platform::CommApi& comm) : comm_(comm) {}
 std::u16string TSerial::PortName() const { return u"\\\\.\\COM" + DecimalText(ComPort); }
 
 bool TSerial::Exists() {
-  std::array<uint8_t, kCommConfigSize> config{};
-  uint32_t size = kCommConfigSize;
+  std::array<uint8_t, platform::kCommConfigSize> config{};
+  uint32_t size = platform::kCommConfigSize;
   return comm_.GetDefaultCommConfig(u"COM" + DecimalText(ComPort), config.data(), &size);
 }
 

@@ -31,6 +31,9 @@ struct DCB {
 };
 static_assert(sizeof(DCB) == 28);
 
+// The size of the default configuration (a Windows COMMCONFIG) that GetDefaultCommConfig fills.
+inline constexpr uint32_t kCommConfigSize = 52;
+
 struct OVERLAPPED {
   uint64_t Internal = 0;
   uint64_t InternalHigh = 0;

@@ -26,7 +26,6 @@ namespace {
 
 constexpr std::u16string_view kDevicePrefix = u"\\\\.\\";
 constexpr std::u16string_view kComPrefix = u"COM";
-constexpr uint32_t kCommConfigSize = 52;
 constexpr uint16_t kCommConfigVersion = 1;
 constexpr uint32_t kProviderSubTypeRs232 = 1;
 
