@@ -14,24 +14,16 @@
 #include <string>
 
 #include "app/Main.h"
+#include "benchmarks/BenchmarkRecords.h"
 #include "platform/dataset/WorkingDatabase.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchmark::AppendRecord;
+using benchmark::Clock;
+using benchmark::Seconds;
 
 constexpr int kDefaultRows = 100000;
-
-double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
-
-void AppendRecord(platform::Table& table, int number) {
-  table.Append();
-  platform::FieldList& fields = table.Fields();
-  fields.GetField(0).SetAsAnsiString(std::to_string(number));
-  fields.GetField(1).SetAsAnsiString("2024-05-01 10:30");
-  for (int i = 2; i < fields.Count(); ++i) fields.GetField(i).SetAsAnsiString("12.5");
-  table.Post();
-}
 
 template <typename Step>
 Clock::duration Timed(Step&& step) {
