@@ -198,7 +198,7 @@ void TFormMain::WireEvents() {
           [this] { RunHandler([this] { TableMain.First(); }); });
   connect(dbSBtnLast, &QToolButton::clicked, this,
           [this] { RunHandler([this] { TableMain.Last(); }); });
-  connect(DSMain, &MeasurementGridModel::CurrentRowMoved, this, &TFormMain::ShowCurrentRow);
+  connect(DSMain, &MeasurementGridModel::CurrentRowMoved, this, &TFormMain::FollowCurrentRow);
   connect(DSMain, &MeasurementGridModel::TableChanged, this, &TFormMain::UpdateNavigationButtons);
   connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
@@ -279,6 +279,18 @@ void TFormMain::btClipboardClick() {}
 void TFormMain::Open1Click() {}
 void TFormMain::MnSaveClick() {}
 void TFormMain::FormCloseQuery(bool& /*CanClose*/) {}
+
+void TFormMain::FollowCurrentRow() {
+  if (followPending_) return;
+  followPending_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        followPending_ = false;
+        ShowCurrentRow(TableMain.CurrentRow());
+      },
+      Qt::QueuedConnection);
+}
 
 void TFormMain::ShowCurrentRow(int row) {
   if (row < 0 || Grid->currentIndex().row() == row) return;

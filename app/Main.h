@@ -96,7 +96,10 @@ class TFormMain : public QMainWindow {
 
   // Closes the table, empties it and opens it again.
   void EmptyTableMain();
-  // The grid's current row follows the table's and the other way round.
+  // The grid's current row follows the table's and the other way round. The grid moves once the
+  // table's work is done and the event loop runs again: a walk or a fill of many rows, which
+  // moves the table row by row, moves and scrolls the grid once, not once per row.
+  void FollowCurrentRow();
   void ShowCurrentRow(int row);
   void PickRow(int row);
   void UpdateNavigationButtons();
@@ -109,6 +112,7 @@ class TFormMain : public QMainWindow {
   int32_t KundennrZahl = 0;
   bool bTQ750PlusE = false;
   bool Modified = false;
+  bool followPending_ = false;  // FollowCurrentRow has the grid's move queued
 };
 
 // The program's main window, created at start-up.

@@ -10,28 +10,18 @@
 #include <filesystem>
 #include <string>
 
+#include "benchmarks/BenchmarkRecords.h"
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Table.h"
 #include "platform/dataset/WorkingDatabase.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchmark::AppendRecord;
+using benchmark::Clock;
+using benchmark::Seconds;
 
 constexpr int kDefaultRows = 100000;
-
-double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
-
-// A row filled like a downloaded record: every field, through the 8-bit access.
-void AppendRecord(platform::Table& table, int number) {
-  table.Append();
-  platform::FieldList& fields = table.Fields();
-  fields.GetField(0).SetAsAnsiString(std::to_string(number));
-  fields.GetField(1).SetAsAnsiString("2024-05-01 10:30");
-  fields.GetField(2).SetAsAnsiString("WOB-AB 1234");
-  for (int i = 3; i < fields.Count(); ++i) fields.GetField(i).SetAsAnsiString("12.5");
-  table.Post();
-}
 
 }  // namespace
 

@@ -16,7 +16,7 @@ std::filesystem::path Variable(const char* name) {
 
 std::filesystem::path PublicDocumentsFolder() {
   if (const auto prefix = PrefixFolder()) return *prefix / "public";
-  const std::filesystem::path dataHome = Variable("XDG_DATA_HOME");
+  std::filesystem::path dataHome = Variable("XDG_DATA_HOME");
   if (dataHome.is_absolute()) return dataHome;
   const std::filesystem::path home = Variable("HOME");
   if (home.empty()) return {};

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QTest>
 #include <QToolButton>
 
 #include "tests/app/MainWindowFixture.h"
@@ -82,6 +83,19 @@ TEST_F(MainWindowTest, ButtonsBesideTheGridAndTheProgressBar) {
   EXPECT_EQ(form->pb->geometry(), QRect(16, 12, 261, 17));
   EXPECT_EQ(form->pb->minimum(), 0);
   EXPECT_EQ(form->pb->value(), 0);
+}
+
+TEST_F(MainWindowTest, PanelsAroundTheGridFillTheClientArea) {
+  CreateDatabase();
+  auto form = Start();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  const QWidget* client = form->centralWidget();
+  ASSERT_EQ(client->size(), QSize(1391, 664));
+  EXPECT_EQ(form->Panel1->geometry(), QRect(0, 0, 1391, 69));
+  EXPECT_EQ(form->Panel2->geometry(), QRect(0, 69, 29, 664 - 69 - 41));
+  EXPECT_EQ(form->Panel3->geometry(), QRect(0, 664 - 41, 1391, 41));
+  EXPECT_EQ(form->Grid->geometry(), QRect(29, 69, 1391 - 29, 664 - 69 - 41));
 }
 
 TEST_F(MainWindowTest, GridColumnsInTheGridsOrderWithWidthsAndAlignments) {

@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/WindowPlacement.h"
@@ -82,6 +84,8 @@ TEST_F(MainWindowTest, MissingDatabaseShowsOneErrorAndLeavesTheTableClosed) {
 TEST_F(MainWindowTest, TimerCountsTheLinksTimeOutDown) {
   CreateDatabase();
   auto form = Start();
+  EXPECT_EQ(form->Timer1->interval(), 100);
+  EXPECT_TRUE(form->Timer1->isActive());
   InstrumentLink& link = TFormMainProbe::Link(*form);
   link.TimeOut = 2;
   QTRY_COMPARE_WITH_TIMEOUT(link.TimeOut, 0, 10000);
@@ -98,7 +102,10 @@ TEST_F(MainWindowTest, FirstStartHasTheDesignedClientAreaAndLaterStartsTheStored
     form->setGeometry(moved);
     form->close();
   }
-  EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "settings/Software/Zarel_750_e.ini"));
+  const QSettings stored(
+      QString::fromStdString((folder_.Path() / "settings/Software/Zarel_750_e.ini").string()),
+      QSettings::IniFormat);
+  EXPECT_EQ(stored.childGroups(), QStringList{QStringLiteral("Main")});
 
   auto form = Start();
   form->show();

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QTest>
 #include <QToolButton>
@@ -66,6 +67,7 @@ TEST_F(MainWindowTest, DeleteRemovesOnlyTheCurrentRowOfSeveralSelected) {
   ASSERT_EQ(form->TableMain.CurrentRow(), 3);
 
   form->btDelete->click();
+  QCoreApplication::processEvents();  // the grid follows the table once the handler is done
 
   EXPECT_TRUE(host_.Calls().empty());
   EXPECT_EQ(GridNumbers(*form), (Numbers{"1", "2", "3", "5"}));
@@ -101,6 +103,7 @@ TEST_F(MainWindowTest, GridFollowsTheTablesCurrentRowAndMovesIt) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 
   form->TableMain.Last();
+  QCoreApplication::processEvents();
   EXPECT_EQ(form->Grid->currentIndex().row(), 2);
   EXPECT_EQ(form->Grid->model()->headerData(2, Qt::Vertical).toString(), QString(u'\u25B6'));
   EXPECT_EQ(form->Grid->model()->headerData(0, Qt::Vertical).toString(), QString());
@@ -109,6 +112,27 @@ TEST_F(MainWindowTest, GridFollowsTheTablesCurrentRowAndMovesIt) {
   EXPECT_EQ(form->TableMain.CurrentRow(), 1);
   QTest::keyClick(form->Grid, Qt::Key_Up);
   EXPECT_EQ(form->TableMain.CurrentRow(), 0);
+}
+
+TEST_F(MainWindowTest, GridFollowsAWalkOfTheTableOnceTheWalkIsDone) {
+  Numbers numbers;
+  for (int i = 1; i <= 50; ++i) numbers.push_back(std::to_string(i));
+  auto form = StartWithRows(numbers);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  QCoreApplication::processEvents();
+  int gridMoves = 0;
+  QObject::connect(form->Grid->selectionModel(), &QItemSelectionModel::currentRowChanged,
+                   [&gridMoves] { ++gridMoves; });
+
+  // As the CSV save walks the table: without a pass of the event loop in between.
+  for (form->TableMain.First(); !form->TableMain.Eof(); form->TableMain.Next()) {
+  }
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(gridMoves, 1);
+  EXPECT_EQ(form->Grid->currentIndex().row(), 49);
+  EXPECT_EQ(form->TableMain.CurrentRow(), 49);
 }
 
 struct NavigationCase {
@@ -150,10 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, NavigationButtonsMoveTheTable) {
   auto form = StartWithRows({"1", "2", "3"});
   form->dbSBtnLast->click();
+  QCoreApplication::processEvents();
   EXPECT_EQ(form->TableMain.CurrentRow(), 2);
   EXPECT_EQ(form->Grid->currentIndex().row(), 2);
   EXPECT_FALSE(form->dbSBtnLast->isEnabled());
   form->dbSBtnFirst->click();
+  QCoreApplication::processEvents();
   EXPECT_EQ(form->TableMain.CurrentRow(), 0);
   EXPECT_EQ(form->Grid->currentIndex().row(), 0);
   EXPECT_FALSE(form->dbSBtnFirst->isEnabled());

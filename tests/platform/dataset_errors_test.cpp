@@ -26,7 +26,7 @@ TEST_F(DatasetErrorTest, ClosedTableRefusesMovingAppendingDeletingAndPosting) {
   };
   for (const auto& [name, operation] : operations) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(ErrorOf([&] { operation(table_); }), kClosed);
+    EXPECT_EQ(ErrorOf([&, &operation = operation] { operation(table_); }), kClosed);
   }
   EXPECT_EQ(table_.RecordCount(), 0);
   EXPECT_EQ(Field(0).AsString(), u"");
