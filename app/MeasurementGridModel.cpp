@@ -1,6 +1,7 @@
 #include "app/MeasurementGridModel.h"
 
 #include <array>
+#include <exception>
 
 #include "platform/AnsiCodePage.h"
 #include "platform/dataset/Table.h"
@@ -72,14 +73,23 @@ QVariant MeasurementGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= table_.RowCount()) return {};
   const GridColumn& column = kGridColumns[static_cast<std::size_t>(index.column())];
   switch (role) {
-    case Qt::DisplayRole: {
-      const std::string& bytes = table_.RowAt(index.row())[static_cast<std::size_t>(column.field)];
-      return QString::fromStdU16String(platform::FromAnsi(bytes));
-    }
+    case Qt::DisplayRole:
+      return CellText(index.row(), column.field);
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(column.alignment);
     default:
       return {};
+  }
+}
+
+// A failed read of the file shows as an empty cell: painting must not throw, and the next
+// table command reports the failure in the error box.
+QVariant MeasurementGridModel::CellText(int row, int field) const {
+  try {
+    const std::string& bytes = table_.RowAt(row)[static_cast<std::size_t>(field)];
+    return QString::fromStdU16String(platform::FromAnsi(bytes));
+  } catch (const std::exception&) {
+    return {};
   }
 }
 

@@ -45,6 +45,7 @@ class MeasurementGridModel final : public QAbstractTableModel {
   void TableChanged();
 
  private:
+  [[nodiscard]] QVariant CellText(int row, int field) const;
   void Follow(const platform::TableChange& change);
   void MarkCurrentRow(int row);
 
