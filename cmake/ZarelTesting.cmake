@@ -2,7 +2,7 @@ include(GoogleTest)
 
 # zarel_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest executable; its cases are registered with CTest one by one.
-# Every test runs on Qt's offscreen platform and with its own empty ZAREL_PREFIX unless it sets one.
+# A test that needs a prefix folder makes its own (tests/support/ScopedPrefix.h).
 function(zarel_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})

@@ -25,12 +25,21 @@ char ByteOfChar(char16_t ch) {
   return '?';
 }
 
+bool IsSurrogatePair(std::u16string_view text, std::size_t i) {
+  return i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
+         text[i + 1] <= 0xDFFF;
+}
+
 }  // namespace
 
 std::string ToAnsi(std::u16string_view text) {
   std::string bytes;
   bytes.reserve(text.size());
-  for (char16_t ch : text) bytes.push_back(ByteOfChar(ch));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // A character beyond the basic plane is one character, and one "?".
+    if (IsSurrogatePair(text, i)) ++i;
+    bytes.push_back(ByteOfChar(text[i]));
+  }
   return bytes;
 }
 

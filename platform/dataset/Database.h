@@ -18,7 +18,6 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  [[nodiscard]] const std::string& Name() const { return name_; }
 
   [[nodiscard]] const std::filesystem::path& DatabaseFileName() const { return fileName_; }
   // Points the database at another file. Refused while a table of it is open.

@@ -5,8 +5,8 @@
 
 namespace platform {
 
-Field::Field(Table& table, int index, std::string_view name, int size)
-    : table_(&table), index_(index), name_(name.begin(), name.end()), size_(size) {}
+Field::Field(Table& table, int index, std::string_view name)
+    : table_(&table), index_(index), name_(name.begin(), name.end()) {}
 
 std::u16string Field::AsString() const { return FromAnsi(AsAnsiString()); }
 

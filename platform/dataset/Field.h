@@ -11,12 +11,9 @@ class Table;
 
 class Field {
  public:
-  Field(Table& table, int index, std::string_view name, int size);
+  Field(Table& table, int index, std::string_view name);
 
   [[nodiscard]] const std::u16string& FieldName() const { return name_; }
-  [[nodiscard]] int Index() const { return index_; }
-  // Size in bytes of the ANSI code page.
-  [[nodiscard]] int Size() const { return size_; }
 
   // The current row's text; empty when there is no current row.
   [[nodiscard]] std::u16string AsString() const;
@@ -32,7 +29,6 @@ class Field {
   Table* table_;
   int index_;
   std::u16string name_;
-  int size_;
 };
 
 // The fields of a table by index, in the table's order.

@@ -47,8 +47,7 @@ void CheckTableLayout(sqlite3* connection, const TableDef& definition,
 std::vector<Field> MakeFields(Table& table, const TableDef& definition) {
   std::vector<Field> fields;
   for (std::size_t i = 0; i < definition.fields.size(); ++i) {
-    fields.emplace_back(table, static_cast<int>(i), definition.fields[i].name,
-                        definition.fields[i].size);
+    fields.emplace_back(table, static_cast<int>(i), definition.fields[i].name);
   }
   return fields;
 }

@@ -30,7 +30,6 @@ class Table {
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
 
-  [[nodiscard]] const std::string& Name() const { return name_; }
   [[nodiscard]] bool Active() const { return active_; }
 
   // Opens the table in the database's file, current row on the first row. Nothing happens on an
