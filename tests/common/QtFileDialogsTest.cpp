@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -87,6 +88,8 @@ Step Type(const QString& name) {
 class QtFileDialogsTest : public ::testing::Test {
  protected:
   QtFileDialogsTest() {
+    // The dialogs keep their state in the user's Qt settings: not those of the real user.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QFile(In("data.csv")).open(QIODevice::WriteOnly);
     QFile(In("README")).open(QIODevice::WriteOnly);
     QFile(In("notes.txt")).open(QIODevice::WriteOnly);
@@ -98,6 +101,7 @@ class QtFileDialogsTest : public ::testing::Test {
     return {dir.path().toStdU16String(), u"CSV file|*.csv|All files|*.*", u".CSV"};
   }
 
+  QTemporaryDir settingsDir;
   QTemporaryDir dir;
   QtDialogHost host;
 };
