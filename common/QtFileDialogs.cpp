@@ -32,7 +32,7 @@ bool HasWildcard(const QString& name) {
 
 // The preset name, placed in the initial folder unless it is an absolute path.
 QString StartPath(const FileDialogOptions& options, const std::u16string& fileName) {
-  const QString name = QString::fromStdU16String(fileName);
+  QString name = QString::fromStdU16String(fileName);
   if (name.isEmpty() || options.initialDir.empty() || QFileInfo(name).isAbsolute()) return name;
   return QDir(QString::fromStdU16String(options.initialDir)).filePath(name);
 }
