@@ -22,6 +22,8 @@ class DialogHost {
   virtual void ShowInfo(const std::u16string& text) = 0;
 
   // File dialogs: fileName is preset on entry and holds the chosen name on a confirmed return.
+  // A preset or typed name with wildcards ("*.TXT") lists the files it matches instead. Both
+  // take the name of a file that does not exist and ask nothing before one is replaced.
   virtual bool RunSaveDialog(const FileDialogOptions& options, std::u16string& fileName) = 0;
   virtual bool RunOpenDialog(const FileDialogOptions& options, std::u16string& fileName) = 0;
 

@@ -7,6 +7,14 @@
 
 namespace {
 
+TEST(AnsiCodePageTest, EveryByteComesBackUnchanged) {
+  std::string bytes;
+  for (int byte = 0; byte < 256; ++byte) bytes.push_back(static_cast<char>(byte));
+  const std::u16string text = platform::FromAnsi(bytes);
+  ASSERT_EQ(text.size(), bytes.size());
+  EXPECT_EQ(platform::ToAnsi(text), bytes);
+}
+
 struct CodePageCase {
   const char* name;
   std::u16string text;
@@ -50,6 +58,8 @@ TEST_P(AnsiCodePageMissingTest, CharacterOutsideTheCodePageBecomesOneQuestionMar
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnsiCodePageMissingTest,
     ::testing::Values(MissingCase{"LatinExtended", u"a\u0100b", "a?b"},
+                      MissingCase{"ControlsWhoseBytesCarryOtherCharacters", u"\u0080\u009F", "??"},
+                      MissingCase{"ReplacementAndByteOrderMark", u"\uFFFD\uFEFF", "??"},
                       MissingCase{"Cyrillic", u"\u0416", "?"},
                       MissingCase{"BeyondTheBasicPlane", u"a\U0001F600b", "a?b"},
                       MissingCase{"LoneHighSurrogate", std::u16string{u'a', 0xD83D, u'b'}, "a?b"},

@@ -1,7 +1,9 @@
 // The system shell with a stand-in xdg-open first on PATH.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -11,6 +13,21 @@
 namespace {
 
 constexpr int kGenerousWaitMs = 30000;
+
+// Children of this process that have ended and were never waited for.
+int ZombieChildren() {
+  int zombies = 0;
+  const QStringList processes = QDir("/proc").entryList(QStringList{"[0-9]*"}, QDir::Dirs);
+  for (const QString& process : processes) {
+    QFile stat("/proc/" + process + "/stat");
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 1 && fields[0] == "Z" && fields[1].toLongLong() == ::getpid()) ++zombies;
+  }
+  return zombies;
+}
 
 class XdgOpenShellTest : public ::testing::Test {
  protected:
@@ -58,6 +75,19 @@ TEST_F(XdgOpenShellTest, StartsXdgOpenWithTheUnquotedTarget) {
     EXPECT_EQ(platform::XdgOpenShell().Open(c.target), platform::kXdgOpenStarted);
     EXPECT_EQ(ArgumentsReceived(), c.argument);
   }
+}
+
+// The caller never waits for xdg-open, yet an ended one is collected and leaves no zombie.
+TEST_F(XdgOpenShellTest, EndedXdgOpenLeavesNoZombie) {
+  InstallStandIn();
+  for (int i = 0; i < 3; ++i) {
+    QFile::remove(dir.filePath("args"));
+    ASSERT_EQ(platform::XdgOpenShell().Open(u"\"/tmp\""), platform::kXdgOpenStarted);
+    ASSERT_EQ(ArgumentsReceived(), "/tmp\n");
+  }
+  QDeadlineTimer deadline(kGenerousWaitMs);
+  while (ZombieChildren() > 0 && !deadline.hasExpired()) QThread::msleep(20);
+  EXPECT_EQ(ZombieChildren(), 0);
 }
 
 TEST_F(XdgOpenShellTest, MissingXdgOpenMeansNoAssociation) {
