@@ -108,5 +108,8 @@ bool QtDialogHost::RunOpenDialog(const FileDialogOptions& options, std::u16strin
 
 bool QtDialogHost::RunPrintDialog(QPrinter& printer) {
   QPrintDialog dialog(&printer, QApplication::activeWindow());
+  // Every line is printed: a page range or a selection would be offered and then ignored.
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
   return dialog.exec() == QDialog::Accepted;
 }

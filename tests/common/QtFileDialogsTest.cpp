@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -185,6 +187,28 @@ TEST_F(QtFileDialogsTest, NameWithWildcardsListsFilesByIt) {
                        }});
   EXPECT_TRUE(host.RunSaveDialog({}, fileName));
   EXPECT_EQ(fileName, In16("info.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// The print dialog offers no page range and no selection: the info window prints every line.
+TEST(QtPrintDialogTest, OffersNeitherPageRangeNorSelection) {
+  QtDialogHost host;
+  QPrinter printer;
+  bool checked = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+    EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintSelection));
+    checked = true;
+    dialog->reject();
+  });
+
+  EXPECT_FALSE(host.RunPrintDialog(printer));
+  EXPECT_TRUE(checked);
 }
 
 }  // namespace
