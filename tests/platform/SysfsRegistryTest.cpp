@@ -1,15 +1,15 @@
 // The USB adapters in a fake sysfs tree, as the registry answers for them.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/registry/Registry.h"
-#include "tests/support/FakeSysfs.h"
 #include "tests/platform/RegistryTestKeys.h"
+#include "tests/support/FakeSysfs.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ const SysfsCase kCases[] = {
 };
 
 TEST(SysfsRegistryTest, AdapterKeys) {
-  unsetenv("ZAREL_PREFIX");
+  ScopedEnvironment withoutPrefix;
+  withoutPrefix.Set("ZAREL_PREFIX", std::nullopt);
   for (const auto& c : kCases) {
     FakeSysfs sysfs;
     for (const auto& device : c.devices) sysfs.AddDevice(device);
@@ -83,7 +84,8 @@ TEST(SysfsRegistryTest, AdapterKeys) {
 }
 
 TEST(SysfsRegistryTest, InterfaceNumbersAreTwoHexDigits) {
-  unsetenv("ZAREL_PREFIX");
+  ScopedEnvironment withoutPrefix;
+  withoutPrefix.Set("ZAREL_PREFIX", std::nullopt);
   FakeSysfs sysfs;
   sysfs.AddDevice({"1-1", "10c4", "830f", "0001", {{0, ""}, {10, "ttyUSB2"}}});
   auto registry = platform::CreateSystemRegistry(sysfs.Root());
@@ -95,7 +97,8 @@ TEST(SysfsRegistryTest, InterfaceNumbersAreTwoHexDigits) {
 }
 
 TEST(SysfsRegistryTest, MissingSysfsOpensNothing) {
-  unsetenv("ZAREL_PREFIX");
+  ScopedEnvironment withoutPrefix;
+  withoutPrefix.Set("ZAREL_PREFIX", std::nullopt);
   auto registry = platform::CreateSystemRegistry("/nonexistent/zarel/sys");
   registry->SetRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
   EXPECT_FALSE(registry->OpenKeyReadOnly(kSecondKey));

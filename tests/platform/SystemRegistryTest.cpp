@@ -1,14 +1,15 @@
 // The registry with a registry file in the prefix folder and a fake sysfs tree.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <optional>
 #include <string>
 
 #include "platform/registry/Registry.h"
-#include "tests/support/FakeSysfs.h"
 #include "tests/platform/RegistryTestKeys.h"
+#include "tests/support/FakeSysfs.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScopedPrefix.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -26,9 +27,6 @@ constexpr std::string_view kSecondKeyLine =
 
 class SystemRegistryTest : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("ZAREL_PREFIX", prefix_.Path().c_str(), 1); }
-  void TearDown() override { unsetenv("ZAREL_PREFIX"); }
-
   void WriteRegistryFile(std::string_view text) const { prefix_.WriteFile("registry.reg", text); }
 
   [[nodiscard]] std::unique_ptr<Registry> LocalMachine() const {
@@ -46,6 +44,7 @@ class SystemRegistryTest : public ::testing::Test {
   }
 
   TempFolder prefix_;
+  ScopedPrefix scopedPrefix_{prefix_.Path()};
   FakeSysfs sysfs_;
 };
 
@@ -67,7 +66,8 @@ TEST_F(SystemRegistryTest, FileKeyOverridesTheSameSysfsKeyWholly) {
 
 TEST_F(SystemRegistryTest, WithoutPrefixTheFileIsNotRead) {
   WriteRegistryFile(std::string(kFirstKeyLine) + "\"PortName\"=\"COM7\"\n");
-  unsetenv("ZAREL_PREFIX");
+  ScopedEnvironment withoutPrefix;
+  withoutPrefix.Set("ZAREL_PREFIX", std::nullopt);
   EXPECT_EQ(ValueAt(kFirstKey), std::nullopt);
 }
 

@@ -1,7 +1,6 @@
 // Where the working database lives, and the set-up program that creates it.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -13,37 +12,12 @@
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Table.h"
 #include "platform/dataset/WorkingDatabase.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 constexpr char kDatabaseTail[] = "/Orlix/Zarel_E/Data/Zarel_750_e.abs";
-
-// Sets or unsets environment variables for one test and restores them afterwards.
-class ScopedEnvironment {
- public:
-  ~ScopedEnvironment() {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-  }
-  void Set(const std::string& name, const std::optional<std::string>& value) {
-    const char* old = getenv(name.c_str());
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value) {
-      setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 TEST(WorkingDatabasePath, FollowsThePrefixThenXdgDataHomeThenHome) {
   struct Case {

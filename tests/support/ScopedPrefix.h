@@ -2,16 +2,15 @@
 // Points ZAREL_PREFIX at a folder for its lifetime and restores the previous value afterwards.
 
 #include <filesystem>
-#include <optional>
-#include <string>
+
+#include "tests/support/ScopedEnvironment.h"
 
 class ScopedPrefix {
  public:
-  explicit ScopedPrefix(const std::filesystem::path& folder);
-  ~ScopedPrefix();
-  ScopedPrefix(const ScopedPrefix&) = delete;
-  ScopedPrefix& operator=(const ScopedPrefix&) = delete;
+  explicit ScopedPrefix(const std::filesystem::path& folder) {
+    environment_.Set("ZAREL_PREFIX", folder.string());
+  }
 
  private:
-  std::optional<std::string> previous_;
+  ScopedEnvironment environment_;
 };

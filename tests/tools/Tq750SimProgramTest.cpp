@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
 #include "tests/tools/PtyClient.h"
 
 namespace sim_test {
@@ -89,14 +90,8 @@ class SimProcess {
 
 class Tq750SimProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tq750-sim-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    prefix_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(prefix_); }
-
-  fs::path prefix_;
+  TempFolder folder_;
+  const fs::path& prefix_ = folder_.Path();
   const std::string demoData_ = ZAREL_SOURCE_DIR "/tools/demo-data.txt";
 };
 
