@@ -14,6 +14,7 @@
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Table.h"
 #include "platform/dataset/WorkingDatabase.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -27,9 +28,8 @@ constexpr int kDefaultRows = 100000;
 
 int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::atoi(argv[1]) : kDefaultRows;
-  std::string pattern = (std::filesystem::temp_directory_path() / "zarel-bench-XXXXXX").string();
-  const std::filesystem::path folder = mkdtemp(pattern.data());
-  const std::filesystem::path file = folder / "Zarel_750_e.abs";
+  const TempFolder folder;
+  const std::filesystem::path file = folder.Path() / "Zarel_750_e.abs";
   platform::CreateDatabaseFile(file, platform::MeasurementsTable());
 
   platform::Database database("DatabaseZarel");
@@ -67,6 +67,5 @@ int main(int argc, char** argv) {
               Seconds(reopenTime));
 
   table.Close();
-  std::filesystem::remove_all(folder);
   return walked == rows ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -16,6 +16,8 @@
 #include "app/Main.h"
 #include "benchmarks/BenchmarkRecords.h"
 #include "platform/dataset/WorkingDatabase.h"
+#include "tests/support/ScopedPrefix.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -38,9 +40,8 @@ Clock::duration Timed(Step&& step) {
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const int rows = argc > 1 ? std::atoi(argv[1]) : kDefaultRows;
-  std::string pattern = (std::filesystem::temp_directory_path() / "zarel-grid-XXXXXX").string();
-  const std::filesystem::path folder = mkdtemp(pattern.data());
-  setenv("ZAREL_PREFIX", folder.c_str(), 1);
+  const TempFolder folder;
+  const ScopedPrefix prefix(folder.Path());
   platform::CreateDatabaseFile(platform::WorkingDatabasePath(), platform::MeasurementsTable());
 
   int walked = 0;
@@ -73,6 +74,5 @@ int main(int argc, char** argv) {
     std::printf("table emptied under the grid: %.3f s\n", Seconds(emptyTime));
     std::printf("one move shown by the grid: %.2f ms\n", Seconds(moveTime) * 1e3);
   }
-  std::filesystem::remove_all(folder);
   return walked == rows ? EXIT_SUCCESS : EXIT_FAILURE;
 }
