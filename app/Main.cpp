@@ -198,6 +198,7 @@ void TFormMain::WireEvents() {
           [this] { RunHandler([this] { TableMain.First(); }); });
   connect(dbSBtnLast, &QToolButton::clicked, this,
           [this] { RunHandler([this] { TableMain.Last(); }); });
+  connect(&Guard, &CommandGuard::BusyChanged, this, &TFormMain::GuardBusyChanged);
   connect(DSMain, &MeasurementGridModel::CurrentRowMoved, this, &TFormMain::FollowCurrentRow);
   connect(DSMain, &MeasurementGridModel::TableChanged, this, &TFormMain::UpdateNavigationButtons);
   connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -217,6 +218,11 @@ void TFormMain::Connect(QAction* action, void (TFormMain::*handler)()) {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
+  if (Guard.Busy()) {
+    closeHeld_ = true;
+    event->ignore();
+    return;
+  }
   bool CanClose = true;
   bool queried = false;
   // A close query that fails keeps the window open, so that nothing is lost unasked.
@@ -230,6 +236,18 @@ void TFormMain::closeEvent(QCloseEvent* event) {
   }
   SavePlacement(*this);
   event->accept();
+}
+
+void TFormMain::GuardBusyChanged(bool busy) {
+  for (QToolButton* button : {BtInfo, BtClear, BtGetData, btClipboard, BtEmpty, btclearmess,
+                              btDelete}) {
+    button->setEnabled(!busy);
+  }
+  for (QAction* action : {Open1, MnSave}) action->setEnabled(!busy);
+  if (!busy && closeHeld_) {
+    closeHeld_ = false;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  }
 }
 
 void TFormMain::Timer1Timer() { Link.Timer1Timer(); }
@@ -269,16 +287,6 @@ void TFormMain::BtExitClick() { close(); }
 void TFormMain::Exit1Click() { close(); }
 
 void TFormMain::Help1Click() { ShellOpen(Progpfad + kHelpDocument); }
-
-// The instrument and file commands; so far their buttons and menu items do nothing.
-void TFormMain::BtInfoClick() {}
-void TFormMain::BtGetDataClick() {}
-void TFormMain::BtEmptyClick() {}
-void TFormMain::btclearmessClick() {}
-void TFormMain::btClipboardClick() {}
-void TFormMain::Open1Click() {}
-void TFormMain::MnSaveClick() {}
-void TFormMain::FormCloseQuery(bool& /*CanClose*/) {}
 
 void TFormMain::FollowCurrentRow() {
   if (followPending_) return;

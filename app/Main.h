@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/CommandGuard.h"
 #include "app/InstrumentLink.h"
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Table.h"
@@ -103,8 +104,13 @@ class TFormMain : public QMainWindow {
   void ShowCurrentRow(int row);
   void PickRow(int row);
   void UpdateNavigationButtons();
+  // While an instrument command runs, the commands that would reach the table or the link are
+  // disabled, and a held close request is carried out once it has ended.
+  void GuardBusyChanged(bool busy);
 
   InstrumentLink Link;  // Rs232 and the link's state
+  CommandGuard Guard;
+  bool closeHeld_ = false;  // the window was asked to close while a command ran
   std::u16string Progpfad;
   std::u16string Sernr;
   std::u16string Filename;

@@ -1,0 +1,5 @@
+// "Get data": the customer entries and test records of the instrument into the table.
+
+#include "app/Main.h"
+
+void TFormMain::BtGetDataClick() {}
