@@ -35,6 +35,15 @@ std::vector<std::u16string> RowTexts(const platform::FieldList& fields) {
   return texts;
 }
 
+// The current row's values as the fields hold them, in the ANSI code page: the file's bytes,
+// without a way through UTF-16 and back, which gives every byte back as it was.
+void ReadRowValues(const platform::FieldList& fields, std::vector<std::string>& values) {
+  values.resize(static_cast<std::size_t>(fields.Count()));
+  for (int i = 0; i < fields.Count(); ++i) {
+    values[static_cast<std::size_t>(i)] = fields.GetField(i).AsAnsiString();
+  }
+}
+
 // Runs the dialog, from the program folder as long as nothing was chosen in it; a confirmed
 // name becomes Filename.
 bool ChooseFile(FileDialog& dialog, const std::u16string& Progpfad, std::u16string& Filename) {
@@ -50,12 +59,17 @@ void TFormMain::SaveCsv() {
   if (FileExists(Filename) && !ConfirmYesNo(u"File " + Filename + u" exists! Overwrite ?")) return;
   platform::ReplacingFile file(platform::NativePath(Filename));
   platform::FieldList& fields = TableMain.Fields();
+  // One read of the file for the whole walk; the grid follows the cursor once it is done.
+  platform::Table::Batch batch(TableMain);
   TableMain.First();
-  file.Write(CsvFileLine(FieldNames(fields)));
+  file.Write(platform::ToAnsi(CsvTextLine(FieldNames(fields))));
+  std::vector<std::string> values;
   while (!TableMain.Eof()) {
-    file.Write(CsvFileLine(RowTexts(fields)));
+    ReadRowValues(fields, values);
+    file.Write(CsvFileLine(values));
     TableMain.Next();
   }
+  batch.Commit();
   file.Commit();
   Modified = false;
 }
@@ -89,6 +103,7 @@ void TFormMain::btClipboardClick() {
   Clipboard& clipboard = CurrentClipboard();
   clipboard.Open();
   platform::FieldList& fields = TableMain.Fields();
+  platform::Table::Batch batch(TableMain);
   TableMain.First();
   std::u16string text = CsvTextLine(FieldNames(fields));
   while (!TableMain.Eof()) {
@@ -96,6 +111,7 @@ void TFormMain::btClipboardClick() {
     TableMain.Next();
   }
   TableMain.First();
+  batch.Commit();
   clipboard.SetAsText(text);
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/AnsiCodePage.h"
 #include "platform/RuntimeErrors.h"
 
 namespace {
@@ -11,21 +10,25 @@ namespace {
 constexpr char16_t kSeparator = u';';
 constexpr char kEndOfFile = 26;  // Ctrl-Z: nothing after it is read
 
-}  // namespace
-
-std::u16string CsvTextLine(std::span<const std::u16string> texts) {
-  std::u16string line;
-  for (const std::u16string& text : texts) {
+template <typename Char>
+std::basic_string<Char> CsvLine(std::span<const std::basic_string<Char>> texts) {
+  std::size_t size = kCsvLineEnd.size();
+  for (const auto& text : texts) size += text.size() + 1;
+  std::basic_string<Char> line;
+  line.reserve(size);
+  for (const auto& text : texts) {
     line += text;
-    line += kSeparator;
+    line += static_cast<Char>(kSeparator);
   }
-  line += kCsvLineEnd;
+  for (const char16_t end : kCsvLineEnd) line += static_cast<Char>(end);
   return line;
 }
 
-std::string CsvFileLine(std::span<const std::u16string> texts) {
-  return platform::ToAnsi(CsvTextLine(texts));
-}
+}  // namespace
+
+std::u16string CsvTextLine(std::span<const std::u16string> texts) { return CsvLine(texts); }
+
+std::string CsvFileLine(std::span<const std::string> values) { return CsvLine(values); }
 
 std::vector<std::string> CsvFileLines(std::string_view bytes) {
   bytes = bytes.substr(0, bytes.find(kEndOfFile));

@@ -14,8 +14,8 @@ inline constexpr std::u16string_view kCsvLineEnd = u"\r\n";
 // The texts, each followed by ";", and the line end: a line of the clipboard text.
 [[nodiscard]] std::u16string CsvTextLine(std::span<const std::u16string> texts);
 
-// The same line as the file holds it, in the ANSI code page.
-[[nodiscard]] std::string CsvFileLine(std::span<const std::u16string> texts);
+// The same line of values in the ANSI code page, as the file holds it.
+[[nodiscard]] std::string CsvFileLine(std::span<const std::string> values);
 
 // The lines of a file's bytes: a line ends at LF, with or without CR before it; a CR that no
 // LF follows is dropped; the last line needs no line end; byte 26 ends the file.

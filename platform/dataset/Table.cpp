@@ -55,6 +55,17 @@ std::vector<Field> MakeFields(Table& table, const TableDef& definition) {
   return fields;
 }
 
+// Ends the open transaction: true when it was committed, false when it was rolled back, also
+// by the database itself before.
+bool CommitOrRollBack(sqlite3* connection) {
+  if (sqlite3_get_autocommit(connection) != 0) return false;
+  if (sqlite3_exec(connection, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  if (sqlite3_get_autocommit(connection) == 0) {
+    sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  return false;
+}
+
 }  // namespace
 
 Table::Table(std::string componentName, Database& database, const TableDef& definition)
@@ -163,8 +174,12 @@ void Table::PostPendingRow() {
   Notify(TableChangeKind::kRowChanged, StoredRows() - 1);
   if (batch_ && batchRows_.size() >= kBatchRows) {
     CommitBatchRows();
-    batch_ = false;
-    BeginBatch();
+    try {
+      ExecuteSql(database_.Connection(), "BEGIN", name_);
+    } catch (...) {
+      EndBatch();
+      throw;
+    }
   }
 }
 
@@ -192,15 +207,22 @@ Table::Batch::~Batch() {
 void Table::Batch::Commit() {
   if (!table_.batch_) return;
   table_.CommitBatchRows();
-  table_.batch_ = false;
+  table_.EndBatch();
 }
 
 void Table::BeginBatch() {
   CheckActive();
   // A row appended before the batch is stored on its own.
   PostPendingRow();
-  ExecuteSql(database_.Connection(), "BEGIN IMMEDIATE", name_);
+  ExecuteSql(database_.Connection(), "BEGIN", name_);
   batch_ = true;
+}
+
+void Table::EndBatch() {
+  batch_ = false;
+  if (!changedInBatch_) return;
+  changedInBatch_ = false;
+  Notify(TableChangeKind::kReset, -1);
 }
 
 void Table::CommitBatchRows() {
@@ -214,7 +236,6 @@ void Table::CommitBatchRows() {
 }
 
 void Table::SecureBatch() noexcept {
-  batch_ = false;
   std::vector<std::pair<std::int64_t, RowValues>> rows = std::move(batchRows_);
   batchRows_.clear();
   sqlite3* connection = nullptr;
@@ -222,20 +243,16 @@ void Table::SecureBatch() noexcept {
     connection = database_.Connection();
   } catch (...) {
   }
-  if (connection == nullptr) return;
-  if (sqlite3_get_autocommit(connection) == 0) {
-    if (sqlite3_exec(connection, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
-    if (sqlite3_get_autocommit(connection) == 0) {
-      sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (connection != nullptr && !CommitOrRollBack(connection)) {
+    // The database took back the transaction, and the rows posted in it with it.
+    std::size_t stored = 0;
+    try {
+      for (; stored < rows.size(); ++stored) InsertRow(rows[stored].second, rows[stored].first);
+    } catch (...) {
     }
+    for (std::size_t i = stored; i < rows.size(); ++i) RemoveLostRow(rows[i].first);
   }
-  // The database took back the transaction, and the rows posted in it with it.
-  std::size_t stored = 0;
-  try {
-    for (; stored < rows.size(); ++stored) InsertRow(rows[stored].second, rows[stored].first);
-  } catch (...) {
-  }
-  for (std::size_t i = stored; i < rows.size(); ++i) RemoveLostRow(rows[i].first);
+  EndBatch();
 }
 
 void Table::RemoveLostRow(std::int64_t id) {
@@ -372,6 +389,10 @@ void Table::RemoveChangeListener(int token) {
 }
 
 void Table::Notify(TableChangeKind kind, int row) {
+  if (batch_) {
+    changedInBatch_ = true;
+    return;
+  }
   if (listeners_.empty()) return;
   // A copy, so that a listener may add or remove listeners.
   const auto listeners = listeners_;

@@ -30,10 +30,11 @@ class Table {
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
 
-  // The posts made while a batch lives share one transaction, so that a fill of many rows
-  // costs one write of the file instead of one per row. Every posted row stays stored all the
-  // same: an error ends the batch, and the rows posted before it stay in the table and the file,
-  // also when the database takes back the whole transaction.
+  // The operations made while a batch lives share one transaction, so that a fill of many rows
+  // costs one write of the file instead of one per row, and the listeners hear of them once, as
+  // a reset, when the batch ends. Every posted row stays stored all the same: an error ends the
+  // batch, and the rows posted before it stay in the table and the file, also when the database
+  // takes back the whole transaction.
   class Batch {
    public:
     explicit Batch(Table& table);
@@ -108,6 +109,8 @@ class Table {
   std::int64_t InsertRow(const RowValues& values, std::optional<std::int64_t> id);
   void BeginBatch();
   void CommitBatchRows();
+  // The listeners hear of the batch's changes.
+  void EndBatch();
   // After an error in a batch: ends it with every row posted in it stored, storing them again
   // when the database took back the transaction. A row that cannot be stored again leaves the
   // table, so that the table shows what the file holds.
@@ -133,6 +136,7 @@ class Table {
   std::optional<std::int64_t> cachedId_;  // the row whose values cachedRow_ holds
   RowValues cachedRow_;
   bool batch_ = false;
+  bool changedInBatch_ = false;
   std::vector<std::pair<std::int64_t, RowValues>> batchRows_;  // posted since the last commit
 
   std::unique_ptr<SqliteStatement> insertRow_;

@@ -123,31 +123,42 @@ struct LineCase {
   const char* name;
   Texts texts;
   std::u16string text;
-  std::string bytes;
   friend void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class CsvLineTest : public ::testing::TestWithParam<LineCase> {};
+class CsvTextLineTest : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(CsvLineTest, EveryTextFollowedBySeparatorAndTheLineByCrLf) {
+TEST_P(CsvTextLineTest, EveryTextFollowedBySeparatorAndTheLineByCrLf) {
   EXPECT_EQ(CsvTextLine(GetParam().texts), GetParam().text);
-  EXPECT_EQ(CsvFileLine(GetParam().texts), GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, CsvLineTest,
-    ::testing::Values(LineCase{"NoTexts", {}, u"\r\n", "\r\n"},
-                      LineCase{"EmptyTexts", {u"", u""}, u";;\r\n", ";;\r\n"},
-                      LineCase{"TextsUnchanged",
-                               {u" a ", u"b;c", u"d\ne"},
-                               u" a ;b;c;d\ne;\r\n",
-                               " a ;b;c;d\ne;\r\n"},
-                      LineCase{"AnsiCodePageInTheFile",
-                               {u"Grüße", u"5 \u20AC", u"\u0081"},
-                               u"Grüße;5 \u20AC;\u0081;\r\n",
-                               "Gr\xFC\xDF"
-                               "e;5 \x80;\x81;\r\n"},
-                      LineCase{"CharacterTheCodePageLacks", {u"\u0416"}, u"\u0416;\r\n", "?;\r\n"}),
+    Texts, CsvTextLineTest,
+    ::testing::Values(LineCase{"NoTexts", {}, u"\r\n"},
+                      LineCase{"EmptyTexts", {u"", u""}, u";;\r\n"},
+                      LineCase{"TextsUnchanged", {u" a ", u"b;c", u"d\ne"}, u" a ;b;c;d\ne;\r\n"},
+                      LineCase{"UnicodeKept", {u"Grüße", u"5 \u20AC"}, u"Grüße;5 \u20AC;\r\n"}),
     CaseName<LineCase>);
+
+struct FileLineCase {
+  const char* name;
+  Lines values;
+  std::string bytes;
+  friend void PrintTo(const FileLineCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class CsvFileLineTest : public ::testing::TestWithParam<FileLineCase> {};
+
+TEST_P(CsvFileLineTest, EveryValueFollowedBySeparatorAndTheLineByCrLf) {
+  EXPECT_EQ(CsvFileLine(GetParam().values), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CsvFileLineTest,
+    ::testing::Values(FileLineCase{"NoValues", {}, "\r\n"},
+                      FileLineCase{"EmptyValues", {"", ""}, ";;\r\n"},
+                      FileLineCase{"ValuesUnchanged", {" a ", "b;c", "d\ne"}, " a ;b;c;d\ne;\r\n"},
+                      FileLineCase{"BytesAbove127", {"\x80\x81\xFF"}, "\x80\x81\xFF;\r\n"}),
+    CaseName<FileLineCase>);
 
 }  // namespace

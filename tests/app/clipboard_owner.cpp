@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QToolButton>
-#include <cstdio>
 #include <iostream>
 
 #include "app/Main.h"
@@ -15,25 +14,9 @@
 #include "platform/dataset/WorkingDatabase.h"
 #include "tests/support/ScopedPrefix.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UnattendedDialogHost.h"
 
 namespace {
-
-// A box would wait for a user; its text goes to the output instead, where the test sees it.
-class PrintingDialogHost final : public DialogHost {
- public:
-  bool ConfirmYesNo(const std::u16string& text) override { return Print(text); }
-  void ShowError(const std::u16string& text) override { Print(text); }
-  void ShowInfo(const std::u16string& text) override { Print(text); }
-  bool RunSaveDialog(const FileDialogOptions&, std::u16string&) override { return false; }
-  bool RunOpenDialog(const FileDialogOptions&, std::u16string&) override { return false; }
-  bool RunPrintDialog(QPrinter&) override { return false; }
-
- private:
-  static bool Print(const std::u16string& text) {
-    std::cout << "box: " << QString::fromStdU16String(text).toStdString() << std::endl;
-    return false;
-  }
-};
 
 void AppendRow(platform::Table& table, const std::vector<std::u16string>& values) {
   table.Append();
@@ -47,7 +30,8 @@ void AppendRow(platform::Table& table, const std::vector<std::u16string>& values
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  PrintingDialogHost host;
+  // A box would wait for a user; its text goes to the output, where the test sees it.
+  testsupport::UnattendedDialogHost host;
   SetDialogHost(&host);
   TempFolder folder;
   ScopedPrefix prefix(folder.Path());
