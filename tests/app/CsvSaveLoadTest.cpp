@@ -1,5 +1,6 @@
 // "Save to file" and "Load from file" on real files, the files given as bytes.
 #include <QAction>
+#include <QCoreApplication>
 #include <QToolButton>
 
 #include "tests/app/CsvFixture.h"
@@ -103,6 +104,21 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"BytesAbove127", "H\r\n\x80\x81\xE4\xFF;\r\n", {MakeRow({"\x80\x81\xE4\xFF"})}},
         LoadCase{"NulCutsTheValue", std::string("H\r\na\0b;c;\r\n", 11), {MakeRow({"a", "c"})}}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CsvCommandsTest, GridFollowsTheLoadAndTheSaveOnceTheyAreDone) {
+  auto form = StartWithTable({MakeRow({"1"})});
+  WriteBytes("in.csv", std::string(kHeader) + "a;\r\nb;\r\nc;\r\n");
+  LoadFrom(*form, "in.csv");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(GridNumbers(*form), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(form->Grid->currentIndex().row(), 2);
+
+  form->TableMain.First();
+  QCoreApplication::processEvents();
+  SaveAs(*form, "out.csv");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->Grid->currentIndex().row(), 2);
+}
 
 TEST_F(CsvCommandsTest, SaveThenLoadGivesTheSameRows) {
   Rows rows;

@@ -154,6 +154,34 @@ TEST_F(DatasetBatchTest, DeletedRowIsNotStoredAgain) {
   EXPECT_THAT(Numbers(), ElementsAre("1", "2"));
 }
 
+// A view reads everything again once, instead of following every row.
+TEST_F(DatasetBatchTest, ListenersHearOfTheBatchOnceAsAReset) {
+  std::vector<platform::TableChangeKind> heard;
+  const int token = table_.AddChangeListener(
+      [&](const platform::TableChange& change) { heard.push_back(change.kind); });
+  {
+    platform::Table::Batch batch(table_);
+    AppendRow("1");
+    AppendRow("2");
+    table_.First();
+    EXPECT_TRUE(heard.empty());
+    batch.Commit();
+  }
+  EXPECT_THAT(heard, ElementsAre(platform::TableChangeKind::kReset));
+  EXPECT_EQ(table_.CurrentRow(), 0);
+
+  heard.clear();
+  InjectFaults([](const std::string& number) { return number == "4" ? kFailRow : kNone; });
+  EXPECT_NE(ErrorOf([&] {
+              platform::Table::Batch batch(table_);
+              AppendRow("3");
+              AppendRow("4");
+            }),
+            "(no error)");
+  EXPECT_THAT(heard, ElementsAre(platform::TableChangeKind::kReset));
+  table_.RemoveChangeListener(token);
+}
+
 TEST_F(DatasetBatchTest, ClosingTheTableEndsTheBatchWithItsRowsStored) {
   platform::Table::Batch batch(table_);
   AppendRow("1");
