@@ -60,6 +60,17 @@ bool GreetInstrument(InstrumentLink& link) {
 
 std::u16string Number(std::size_t value) { return IntToStrWidth(static_cast<int32_t>(value), 0); }
 
+// Puts the entries from the first one not written on into the recovery file; the text that tells
+// the user where they are.
+std::u16string KeepUnwritten(CustomerRecoveryFile& recovery,
+                             const std::vector<std::u16string>& entries, std::size_t written) {
+  const std::vector<std::u16string> unwritten(entries.begin() + written, entries.end());
+  // Should this fail, the file still holds every entry read, the unwritten ones among them.
+  (void)recovery.Save(unwritten);
+  return u"Customer entries not written back: " + Number(unwritten.size()) + u" of " +
+         Number(entries.size()) + u".\nThey are kept in the file\n" + recovery.PathText();
+}
+
 }  // namespace
 
 void TFormMain::BtInfoClick() {
@@ -153,23 +164,24 @@ std::u16string TFormMain::ClearAndWriteBack(const std::vector<std::u16string>& e
     return kCommunicationError;
   }
   std::size_t written = 0;
-  if (Exchange(Link, kClearMemory)) {
-    // The latch is not tested between the entries: once an exchange has failed, the later ones
-    // send nothing.
-    for (std::size_t j = 0; j < entries.size(); ++j) {
-      pb->setValue(static_cast<int>(entries.size() + j));
-      Link.SendCommand(kWriteCustomerEntry + entries[j]);
-      if (!Link.TdaError) written = j + 1;
+  try {
+    if (Exchange(Link, kClearMemory)) {
+      // The latch is not tested between the entries: once an exchange has failed, the later
+      // ones send nothing.
+      for (std::size_t j = 0; j < entries.size(); ++j) {
+        pb->setValue(static_cast<int>(entries.size() + j));
+        Link.SendCommand(kWriteCustomerEntry + entries[j]);
+        if (!Link.TdaError) written = j + 1;
+      }
     }
+  } catch (...) {
+    // The error box of the exception does not know of the file.
+    if (!entries.empty()) ShowError(KeepUnwritten(recovery, entries, written));
+    throw;
   }
   if (written == entries.size()) {
     if (!entries.empty()) recovery.Remove();
     return kCommunicationError;
   }
-  const std::vector<std::u16string> unwritten(entries.begin() + written, entries.end());
-  // Should this fail, the file still holds every entry read, the unwritten ones among them.
-  (void)recovery.Save(unwritten);
-  return std::u16string(kCommunicationError) + u"\n\nCustomer entries not written back: " +
-         Number(unwritten.size()) + u" of " + Number(entries.size()) +
-         u".\nThey are kept in the file\n" + recovery.PathText();
+  return std::u16string(kCommunicationError) + u"\n\n" + KeepUnwritten(recovery, entries, written);
 }
