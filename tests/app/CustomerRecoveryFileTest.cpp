@@ -25,6 +25,8 @@ struct TextCase {
   std::string text;
 };
 
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
+
 class CustomerRecoveryTextTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(CustomerRecoveryTextTest, OneEscapedEntryALine) {

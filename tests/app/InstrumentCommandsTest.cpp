@@ -235,6 +235,8 @@ struct InfoCase {
   Log log;
 };
 
+void PrintTo(const InfoCase& c, std::ostream* out) { *out << c.name; }
+
 class InfoTest : public InstrumentCommandsTest, public ::testing::WithParamInterface<InfoCase> {};
 
 TEST_P(InfoTest, FillsTheInfoWindowAndShowsItModally) {
@@ -293,13 +295,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InstrumentCommandsTest, InfoShowsItsWindowAlsoWhenAnExceptionEndsTheSequence) {
   StartInstrument(MemoryWith({}));
   comm_.onCommand = [](const std::string& line) {
-    if (line == "R002") throw std::runtime_error("Port pulled");
+    if (line == "R004") throw std::runtime_error("Port pulled");
   };
 
   form_->BtInfo->click();
 
   InfoLines expected = FixedInfoLines();
-  expected.push_back(u"Instrument : TQ750 E");
+  expected.insert(expected.end(), {u"Instrument : TQ750 E", u"Firmware   : V1.32 "});
   EXPECT_EQ(infoLines_, expected);
   EXPECT_EQ(infoShown_, 1);
   EXPECT_EQ(host_.Calls(), (std::vector<DialogCall>{{DialogKind::kShowError, u"Port pulled."}}));
@@ -312,6 +314,8 @@ struct ClearCommand {
   QToolButton* TFormMain::*button;
   const char16_t* question;
 };
+
+void PrintTo(const ClearCommand& c, std::ostream* out) { *out << c.name; }
 
 const ClearCommand kClearCommands[] = {
     {"ClearAllData", &TFormMain::BtEmpty, kClearAllQuestion},
