@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QProgressBar>
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -127,7 +128,8 @@ void TFormMain::btclearmessClick() {
     // A failed "R301" needs no test here: the next exchange sends nothing and ends the command.
     Link.SendCommand(u"R301");
     const int32_t count = ReadCounts(Link.Answer).count2;
-    pb->setMaximum(2 * count);
+    // A negative count leaves the range empty: the bar's minimum stays 0.
+    pb->setMaximum(std::max(0, 2 * count));
     cursor.Show();
     if (!ReadCustomerEntries(count, entries)) return;
     errorText = ClearAndWriteBack(entries);
