@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/CommandGuard.h"
 #include "app/FileDialog.h"
@@ -23,6 +24,9 @@ class QProgressBar;
 class QTableView;
 class QTimer;
 class QToolButton;
+
+// The program's version, shown by Info.
+inline constexpr char16_t ProgramVersion[] = u"2.1,001";
 
 // Slots of the customer-number list.
 inline constexpr std::size_t kKundennrSlots = 501;
@@ -115,6 +119,12 @@ class TFormMain : public QMainWindow {
   // While an instrument command runs, the commands that would reach the table or the link are
   // disabled, and a held close request is carried out once it has ended.
   void GuardBusyChanged(bool busy);
+  // Steps of Clear measurements. Reads up to count customer entries with "R303", up to the
+  // first that starts with "\"; false when an exchange failed.
+  [[nodiscard]] bool ReadCustomerEntries(int32_t count, std::vector<std::u16string>& entries);
+  // Clears the instrument's memory and writes the entries back; the text of the error box should
+  // an exchange have failed.
+  [[nodiscard]] std::u16string ClearAndWriteBack(const std::vector<std::u16string>& entries);
 
   InstrumentLink Link;  // Rs232 and the link's state
   CommandGuard Guard;

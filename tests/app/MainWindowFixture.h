@@ -83,12 +83,17 @@ class MainWindowTest : public ::testing::Test {
     return numbers;
   }
 
-  [[nodiscard]] std::unique_ptr<TFormMain> Start() { return std::make_unique<TFormMain>(); }
+  [[nodiscard]] std::unique_ptr<TFormMain> Start(
+      platform::CommApi& comm = platform::SystemCommApi()) {
+    return std::make_unique<TFormMain>(comm);
+  }
 
   // A started window whose table holds the rows.
-  [[nodiscard]] std::unique_ptr<TFormMain> StartWithRows(const std::vector<std::string>& numbers) {
+  [[nodiscard]] std::unique_ptr<TFormMain> StartWithRows(
+      const std::vector<std::string>& numbers,
+      platform::CommApi& comm = platform::SystemCommApi()) {
     CreateDatabase();
-    auto form = Start();
+    auto form = Start(comm);
     AppendRows(form->TableMain, numbers);
     form->TableMain.First();
     return form;

@@ -188,7 +188,7 @@ TEST_F(MainWindowTest, NavigationButtonsMoveTheTable) {
 
 TEST_F(MainWindowTest, CommandsOfLaterWorkDoNothingYet) {
   auto form = StartWithRows({"1", "2"});
-  for (QToolButton* button : {form->BtInfo, form->BtGetData, form->BtEmpty, form->btclearmess}) {
+  for (QToolButton* button : {form->BtGetData}) {
     button->click();
   }
   EXPECT_TRUE(host_.Calls().empty());
