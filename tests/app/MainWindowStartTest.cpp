@@ -131,6 +131,8 @@ struct ExitCase {
   void (*trigger)(TFormMain&);
 };
 
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
+
 class ExitTest : public MainWindowTest, public ::testing::WithParamInterface<ExitCase> {};
 
 TEST_P(ExitTest, ClosesTheWindowAndStoresThePlacement) {
