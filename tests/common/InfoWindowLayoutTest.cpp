@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -10,6 +11,16 @@
 #include "common/error.h"
 
 namespace {
+
+// Every glyph as wide as the others, whatever the font database says of the font.
+bool IsMonospaced(const QFont& font) {
+  const QFontMetrics metrics(font);
+  const int width = metrics.horizontalAdvance(u'M');
+  for (const QChar ch : QStringLiteral("ilW.,0 ")) {
+    if (metrics.horizontalAdvance(ch) != width) return false;
+  }
+  return true;
+}
 
 TEST(InfoWindowLayoutTest, ToolWindowWithToolbarAboveTheMemo) {
   TFormError form;
@@ -38,7 +49,8 @@ TEST(InfoWindowLayoutTest, ToolWindowWithToolbarAboveTheMemo) {
   EXPECT_TRUE(form.MemoAus->tabChangesFocus());
   EXPECT_EQ(form.MemoAus->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(form.MemoAus->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_TRUE(QFontInfo(form.MemoAus->font()).fixedPitch());
+  EXPECT_TRUE(IsMonospaced(form.MemoAus->font()))
+      << QFontInfo(form.MemoAus->font()).family().toStdString();
   EXPECT_EQ(form.MemoAus->font().pointSize(), 8);
   EXPECT_TRUE(form.MemoAus->toPlainText().isEmpty());
 }
