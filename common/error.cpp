@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -146,6 +147,16 @@ TFormError::TFormError(QWidget* parent)
           [this] { RunHandler([this] { ButtonDruckerClick(); }); });
   connect(BtSave, &QToolButton::clicked, this,
           [this] { RunHandler([this] { ButtonDateiClick(); }); });
+}
+
+void TFormError::setVisible(bool visible) {
+  // The client area goes to the middle: the frame's size is not known before the first show.
+  if (visible && !isVisible() && screen() != nullptr) {
+    QRect client = geometry();
+    client.moveCenter(screen()->availableGeometry().center());
+    setGeometry(client);
+  }
+  QDialog::setVisible(visible);
 }
 
 void TFormError::Clear() {

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -53,6 +54,23 @@ TEST(InfoWindowLayoutTest, ToolWindowWithToolbarAboveTheMemo) {
       << QFontInfo(form.MemoAus->font()).family().toStdString();
   EXPECT_EQ(form.MemoAus->font().pointSize(), 8);
   EXPECT_TRUE(form.MemoAus->toPlainText().isEmpty());
+}
+
+// Shown over a main window away from the middle, and again after the user moved it.
+TEST(InfoWindowLayoutTest, OpensInTheMiddleOfTheScreenEachTime) {
+  QWidget mainWindow;
+  mainWindow.setGeometry(500, 400, 200, 100);
+  mainWindow.show();
+  TFormError form(&mainWindow);
+  const QPoint middle = form.screen()->availableGeometry().center();
+  ASSERT_NE(mainWindow.geometry().center(), middle);
+
+  form.show();
+  EXPECT_EQ(form.geometry().center(), middle);
+  form.move(0, 0);
+  form.hide();
+  form.show();
+  EXPECT_EQ(form.geometry().center(), middle);
 }
 
 // The widget that the Tab key moves to from widget.
