@@ -66,8 +66,8 @@ Table::~Table() {
 
 void Table::Open() {
   if (active_) return;
-  sqlite3* connection = database_.Connection();
-  CheckTableLayout(connection, definition_, name_);
+  sqlite3* connection = database_.Connection(
+      [this](sqlite3* candidate) { CheckTableLayout(candidate, definition_, name_); });
 
   const std::string table = QuotedName(definition_.name);
   const std::string columns = ColumnList(definition_);
@@ -117,8 +117,8 @@ void Table::ReleaseCursor() {
 
 void Table::EmptyTable() {
   if (active_) throw EDatabaseError(name_, kOpenDataSetText);
-  sqlite3* connection = database_.Connection();
-  CheckTableLayout(connection, definition_, name_);
+  sqlite3* connection = database_.Connection(
+      [this](sqlite3* candidate) { CheckTableLayout(candidate, definition_, name_); });
   ExecuteSql(connection, "DELETE FROM " + QuotedName(definition_.name), name_);
 }
 
@@ -148,7 +148,7 @@ void Table::PostPendingRow() {
   }
   static_cast<void>(insertRow_->Step());
   insertRow_->Reset();
-  const std::int64_t id = sqlite3_last_insert_rowid(database_.Connection());
+  const std::int64_t id = sqlite3_last_insert_rowid(insertRow_->Connection());
   rowIds_.push_back(id);
   cachedId_ = id;
   cachedRow_ = std::move(*pending_);

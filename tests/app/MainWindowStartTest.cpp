@@ -5,9 +5,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <fstream>
+#include <functional>
 
 #include "app/WindowPlacement.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/NotOurFiles.h"
 #include "tests/support/RecordingShell.h"
 
 namespace {
@@ -79,6 +82,29 @@ TEST_F(MainWindowTest, MissingDatabaseShowsOneErrorAndLeavesTheTableClosed) {
   EXPECT_FALSE(TFormMainProbe::Modified(*form));
   EXPECT_FALSE(form->TableMain.Active());
   EXPECT_FALSE(std::filesystem::exists(DatabaseFile()));
+}
+
+// Start-up reports a file that is not a working database and leaves every byte of it.
+TEST_F(MainWindowTest, StartUpLeavesAFileThatIsNoWorkingDatabaseUnchanged) {
+  const std::filesystem::path folder = DatabaseFile().parent_path();
+  for (const auto& make :
+       {std::function<void(const std::filesystem::path&)>(
+            [](const auto& file) { std::ofstream{file}; }),
+        std::function<void(const std::filesystem::path&)>(testsupport::CreateForeignDatabase)}) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    make(DatabaseFile());
+    const auto before = testsupport::FolderSnapshot(folder);
+    host_.ClearCalls();
+
+    auto form = Start();
+    form.reset();
+
+    EXPECT_EQ(host_.Calls(),
+              (std::vector<DialogCall>{
+                  {DialogKind::kShowError, u"TableMain: Table 'measurements' does not exist."}}));
+    EXPECT_EQ(testsupport::FolderSnapshot(folder), before);
+  }
 }
 
 TEST_F(MainWindowTest, TimerCountsTheLinksTimeOutDown) {

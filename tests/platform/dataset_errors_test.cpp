@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "tests/platform/DatasetFixture.h"
+#include "tests/support/NotOurFiles.h"
 
 namespace {
 
@@ -119,6 +120,36 @@ TEST_F(DatasetErrorTest, FileThatIsNoDatabaseIsTheDatabasesError) {
   std::ofstream(file_) << "No;DateTime;\r\n1;2024-05-01 10:30;\r\n";
   EXPECT_EQ(ErrorOf([&] { table_.Open(); }), "DatabaseZarel: file is not a database");
   EXPECT_FALSE(table_.Active());
+}
+
+// The file is looked at read-only first: one that is not a working database keeps every byte,
+// and no log or index file appears beside it.
+TEST_F(DatasetErrorTest, FileThatIsNoWorkingDatabaseIsNeverChanged) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"an empty file", [](const auto& file) { std::ofstream{file}; },
+       "TableMain: Table 'measurements' does not exist"},
+      {"a database of another program", testsupport::CreateForeignDatabase,
+       "TableMain: Table 'measurements' does not exist"},
+      {"a text file", [](const auto& file) { std::ofstream(file) << "No;DateTime;\r\n"; },
+       "DatabaseZarel: file is not a database"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(file_);
+    c.make(file_);
+    const auto before = testsupport::FolderSnapshot(folder_.Path());
+    platform::Database database("DatabaseZarel");
+    database.SetDatabaseFileName(file_);
+    platform::Table table("TableMain", database, platform::MeasurementsTable());
+    EXPECT_EQ(ErrorOf([&] { table.Open(); }), c.message);
+    EXPECT_EQ(ErrorOf([&] { table.EmptyTable(); }), c.message);
+    EXPECT_EQ(testsupport::FolderSnapshot(folder_.Path()), before);
+  }
 }
 
 TEST_F(DatasetErrorTest, DatabaseFileCannotChangeUnderAnOpenTable) {
