@@ -40,6 +40,24 @@ int OpenError(const std::string& fullPath, int flags) {
   return 0;
 }
 
+// The file as an URI that SQLite opens as immutable: read-only, without locks and without the
+// log and index files that even a read-only connection to a database in WAL mode would make.
+std::string ImmutableUri(const std::string& fullPath) {
+  std::string uri = "file://";
+  for (const char ch : fullPath) {
+    if (ch == '%') {
+      uri += "%25";
+    } else if (ch == '?') {
+      uri += "%3f";
+    } else if (ch == '#') {
+      uri += "%23";
+    } else {
+      uri += ch;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
 class ScopedConnection {
  public:
   ScopedConnection() = default;
@@ -88,8 +106,9 @@ sqlite3* Database::Connection(const std::function<void(sqlite3*)>& check) {
 void Database::LookReadOnly(const std::string& fullPath,
                             const std::function<void(sqlite3*)>& check) const {
   ScopedConnection readOnly;
-  if (sqlite3_open_v2(fullPath.c_str(), &readOnly.connection,
-                      SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(ImmutableUri(fullPath).c_str(), &readOnly.connection,
+                      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
     throw EDatabaseError(name_, sqlite3_errmsg(readOnly.connection));
   }
   // Reading the schema tells a database from any other file.

@@ -10,6 +10,7 @@
 
 #include "app/WindowPlacement.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/ChildRun.h"
 #include "tests/support/NotOurFiles.h"
 #include "tests/support/RecordingShell.h"
 
@@ -82,6 +83,22 @@ TEST_F(MainWindowTest, MissingDatabaseShowsOneErrorAndLeavesTheTableClosed) {
   EXPECT_FALSE(TFormMainProbe::Modified(*form));
   EXPECT_FALSE(form->TableMain.Active());
   EXPECT_FALSE(std::filesystem::exists(DatabaseFile()));
+}
+
+// Run by a user other than root, to whom permissions apply.
+TEST_F(MainWindowTest, UnreadableDatabaseIsNamedWithTheReason) {
+  if (testsupport::RerunCurrentTestAsNonRoot()) return;
+  CreateDatabase();
+  std::filesystem::permissions(DatabaseFile(), std::filesystem::perms::none);
+
+  auto form = Start();
+
+  EXPECT_EQ(
+      host_.Calls(),
+      (std::vector<DialogCall>{{DialogKind::kShowError,
+                                u"DatabaseZarel: Database file '" + U16(DatabaseFile().string()) +
+                                    u"' cannot be read: Permission denied."}}));
+  EXPECT_FALSE(form->TableMain.Active());
 }
 
 // Start-up reports a file that is not a working database and leaves every byte of it.

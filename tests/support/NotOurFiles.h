@@ -12,14 +12,26 @@
 
 namespace testsupport {
 
-// A database of another program: a table of its own, in SQLite's default rollback-journal mode.
-inline void CreateForeignDatabase(const std::filesystem::path& file) {
+// A database of another program: a table of its own, in the journal mode given.
+inline void CreateForeignDatabaseInMode(const std::filesystem::path& file,
+                                        const std::string& journalMode) {
   sqlite3* connection = nullptr;
   sqlite3_open(file.c_str(), &connection);
-  sqlite3_exec(connection,
-               "CREATE TABLE customers (name TEXT); INSERT INTO customers VALUES ('A');", nullptr,
-               nullptr, nullptr);
+  const std::string sql =
+      "PRAGMA journal_mode=" + journalMode +
+      "; CREATE TABLE customers (name TEXT); INSERT INTO customers VALUES ('A');";
+  sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, nullptr);
   sqlite3_close(connection);
+}
+
+// In SQLite's default rollback-journal mode.
+inline void CreateForeignDatabase(const std::filesystem::path& file) {
+  CreateForeignDatabaseInMode(file, "DELETE");
+}
+
+// In WAL mode, where even a read-only connection would make a log and an index beside it.
+inline void CreateForeignWalDatabase(const std::filesystem::path& file) {
+  CreateForeignDatabaseInMode(file, "WAL");
 }
 
 // Every file below folder, relative to it, with its bytes.
