@@ -48,6 +48,7 @@ int InOutCodeOfErrno(int errnoValue) {
       return kSharingViolation;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // beyond the size a file may have here: no room for it, as on a full disk
       return kDiskFull;
     default:
       return kGeneralFailure;

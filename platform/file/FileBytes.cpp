@@ -16,17 +16,23 @@ void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
     if (errno == ENOENT) throw EInOutError(kPathNotFound, InOutErrorMessage(kPathNotFound));
     throw InOutErrorOfErrno(errno);
   }
+  if (const int error = WriteAll(fd, bytes); error != 0) {
+    ::close(fd);
+    throw InOutErrorOfErrno(error);
+  }
+  if (::close(fd) != 0) throw InOutErrorOfErrno(errno);
+}
+
+int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      throw InOutErrorOfErrno(error);
+      return errno;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  if (::close(fd) != 0) throw InOutErrorOfErrno(errno);
+  return 0;
 }
 
 }  // namespace platform
