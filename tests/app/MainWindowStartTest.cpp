@@ -12,6 +12,7 @@
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/ChildRun.h"
 #include "tests/support/NotOurFiles.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/RecordingShell.h"
 
 namespace {
@@ -208,6 +209,29 @@ TEST_F(MainWindowTest, HelpWithoutTheDocumentShowsOnlyTheShellOpeningBox) {
   EXPECT_EQ(host_.Calls(), (std::vector<DialogCall>{{DialogKind::kShowError,
                                                      u"Datei " + document + u" nicht gefunden!"}}));
   EXPECT_TRUE(shell.targets.empty());
+}
+
+// The build renders the manual into the program's folder; Help hands that file to the shell.
+TEST_F(MainWindowTest, HelpHandsTheShippedManualToTheShell) {
+  const QString programFolder = QStringLiteral(ZAREL_PROGRAM_DIR "/");
+  const QString manual = programFolder + "ZAREL_750_E.pdf";
+  ASSERT_TRUE(QFile::exists(manual));
+  const QString text = PdfPages(manual).join("");
+  for (const char* part : {"The buttons", "Get data", "The working database", "Zarel_750_e.abs",
+                           "Connecting a real instrument on Linux", "10c4:830f", "99-tq750.rules",
+                           "dialout", "What the program does not do"}) {
+    EXPECT_TRUE(text.contains(part)) << part;
+  }
+
+  CreateDatabase();
+  testsupport::RecordingShell shell;
+  testsupport::ScopedShell installedShell(shell);
+  auto form = Start();
+  TFormMainProbe::SetProgpfad(*form, programFolder.toStdU16String());
+  form->Help1->trigger();
+
+  EXPECT_TRUE(host_.Calls().empty());
+  EXPECT_EQ(shell.targets, std::vector<std::u16string>{u"\"" + manual.toStdU16String() + u"\""});
 }
 
 }  // namespace
