@@ -5,8 +5,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <fstream>
-#include <functional>
 
 #include "app/WindowPlacement.h"
 #include "tests/app/MainWindowFixture.h"
@@ -105,13 +103,11 @@ TEST_F(MainWindowTest, UnreadableDatabaseIsNamedWithTheReason) {
 // Start-up reports a file that is not a working database and leaves every byte of it.
 TEST_F(MainWindowTest, StartUpLeavesAFileThatIsNoWorkingDatabaseUnchanged) {
   const std::filesystem::path folder = DatabaseFile().parent_path();
-  for (const auto& make :
-       {std::function<void(const std::filesystem::path&)>(
-            [](const auto& file) { std::ofstream{file}; }),
-        std::function<void(const std::filesystem::path&)>(testsupport::CreateForeignDatabase)}) {
+  for (const testsupport::NotOurFile& notOurs : testsupport::kNotOurFiles) {
+    SCOPED_TRACE(notOurs.what);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    make(DatabaseFile());
+    notOurs.make(DatabaseFile());
     const auto before = testsupport::FolderSnapshot(folder);
     host_.ClearCalls();
 

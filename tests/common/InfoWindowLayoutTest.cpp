@@ -13,12 +13,13 @@
 
 namespace {
 
-// Every glyph as wide as the others, whatever the font database says of the font.
+// Runs of narrow, wide and blank glyphs all take the same width, whatever the font database
+// says of the font.
 bool IsMonospaced(const QFont& font) {
   const QFontMetrics metrics(font);
-  const int width = metrics.horizontalAdvance(u'M');
-  for (const QChar ch : QStringLiteral("ilW.,0 ")) {
-    if (metrics.horizontalAdvance(ch) != width) return false;
+  const int width = metrics.horizontalAdvance(QString(10, u'M'));
+  for (const char16_t glyph : {u'i', u'l', u'W', u'.', u',', u'0', u' '}) {
+    if (metrics.horizontalAdvance(QString(10, glyph)) != width) return false;
   }
   return true;
 }

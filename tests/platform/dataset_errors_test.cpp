@@ -126,33 +126,24 @@ TEST_F(DatasetErrorTest, FileThatIsNoDatabaseIsTheDatabasesError) {
 // The file is looked at read-only first: one that is not a working database keeps every byte,
 // and no log or index file appears beside it.
 TEST_F(DatasetErrorTest, FileThatIsNoWorkingDatabaseIsNeverChanged) {
-  struct Case {
-    const char* what;
-    std::function<void(const std::filesystem::path&)> make;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"an empty file", [](const auto& file) { std::ofstream{file}; },
-       "TableMain: Table 'measurements' does not exist"},
-      {"a database of another program", testsupport::CreateForeignDatabase,
-       "TableMain: Table 'measurements' does not exist"},
-      {"a database of another program in WAL mode", testsupport::CreateForeignWalDatabase,
-       "TableMain: Table 'measurements' does not exist"},
-      {"a text file", [](const auto& file) { std::ofstream(file) << "No;DateTime;\r\n"; },
-       "DatabaseZarel: file is not a database"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove(file_);
-    c.make(file_);
+  const auto expectUnchanged = [this](const std::string& message) {
     const auto before = testsupport::FolderSnapshot(folder_.Path());
     platform::Database database("DatabaseZarel");
     database.SetDatabaseFileName(file_);
     platform::Table table("TableMain", database, platform::MeasurementsTable());
-    EXPECT_EQ(ErrorOf([&] { table.Open(); }), c.message);
-    EXPECT_EQ(ErrorOf([&] { table.EmptyTable(); }), c.message);
+    EXPECT_EQ(ErrorOf([&] { table.Open(); }), message);
+    EXPECT_EQ(ErrorOf([&] { table.EmptyTable(); }), message);
     EXPECT_EQ(testsupport::FolderSnapshot(folder_.Path()), before);
+  };
+  for (const testsupport::NotOurFile& notOurs : testsupport::kNotOurFiles) {
+    SCOPED_TRACE(notOurs.what);
+    std::filesystem::remove(file_);
+    notOurs.make(file_);
+    expectUnchanged("TableMain: Table 'measurements' does not exist");
   }
+  std::filesystem::remove(file_);
+  std::ofstream(file_) << "No;DateTime;\r\n";
+  expectUnchanged("DatabaseZarel: file is not a database");
 }
 
 // Run by a user other than root, to whom permissions apply.

@@ -5,7 +5,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -153,13 +152,11 @@ TEST_F(SetUpProgramTest, ReplacesAFileThatIsNoWorkingDatabaseOnlyWhenForced) {
 TEST_F(SetUpProgramTest, LeavesAFileThatIsNoWorkingDatabaseUnchangedUnlessForced) {
   const std::filesystem::path folder = folder_.Path() / "given";
   const std::filesystem::path file = folder / "Zarel_750_e.abs";
-  for (const auto& make :
-       {std::function<void(const std::filesystem::path&)>(
-            [](const auto& path) { std::ofstream{path}; }),
-        std::function<void(const std::filesystem::path&)>(testsupport::CreateForeignDatabase)}) {
+  for (const testsupport::NotOurFile& notOurs : testsupport::kNotOurFiles) {
+    SCOPED_TRACE(notOurs.what);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    make(file);
+    notOurs.make(file);
     const auto before = testsupport::FolderSnapshot(folder);
     const Result refused = Run({QString::fromStdString(file.string())});
     EXPECT_EQ(refused.exitCode, 3);

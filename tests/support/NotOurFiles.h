@@ -34,6 +34,20 @@ inline void CreateForeignWalDatabase(const std::filesystem::path& file) {
   CreateForeignDatabaseInMode(file, "WAL");
 }
 
+inline void CreateEmptyFile(const std::filesystem::path& file) { std::ofstream{file}; }
+
+// A file with its own table, or none, that the program and the set-up step must leave alone.
+struct NotOurFile {
+  const char* what;
+  void (*make)(const std::filesystem::path&);
+};
+
+inline constexpr NotOurFile kNotOurFiles[] = {
+    {"an empty file", CreateEmptyFile},
+    {"a database of another program", CreateForeignDatabase},
+    {"a database of another program in WAL mode", CreateForeignWalDatabase},
+};
+
 // Every file below folder, relative to it, with its bytes.
 inline std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path& folder) {
   std::map<std::string, std::string> files;
