@@ -139,7 +139,9 @@ sqlite3* Database::OpenForWriting(const std::string& fullPath) const {
     ExecuteSql(writable.connection, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", name_);
   } catch (const EDatabaseError&) {
     // The log and its index are files beside the database: the folder must take them.
-    const int error = sqlite3_system_errno(writable.connection);
+    int error = sqlite3_system_errno(writable.connection);
+    const std::string folder = std::filesystem::path(fullPath).parent_path().string();
+    if (error == 0 && ::access(folder.c_str(), W_OK) != 0) error = errno;
     if (error != 0) throw EDatabaseError(name_, UnwritableFileText(fullPath, error));
     throw;
   }

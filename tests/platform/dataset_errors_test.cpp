@@ -166,6 +166,9 @@ TEST_F(DatasetErrorTest, FileWithoutPermissionNamesTheFileAndTheReason) {
        named + "cannot be written: Permission denied"},
       {"folder not searchable", perms::none, perms::owner_all,
        named + "cannot be read: Permission denied"},
+      // The log and its index beside the file cannot be made.
+      {"folder read-only", perms::owner_read | perms::owner_exec, perms::owner_all,
+       named + "cannot be written: Permission denied"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
