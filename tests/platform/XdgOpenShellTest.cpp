@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int kGenerousWaitMs = 30000;
+// The stand-in waits for the file "release", or for its own end when the test is over.
+const QByteArray kUntilReleased = "while [ ! -e release ] && [ -e xdg-open ]; do sleep 0.01; done";
 
 // Children of this process that have ended and were never waited for.
 int ZombieChildren() {
@@ -107,18 +109,20 @@ TEST_F(XdgOpenShellTest, EndOfXdgOpenWithinTheWaitGivesItsCode) {
 
 // A viewer that xdg-open runs itself keeps it running: that is success once the wait is over.
 TEST_F(XdgOpenShellTest, XdgOpenStillRunningAfterTheWaitIsSuccess) {
-  InstallStandIn("while [ ! -e release ]; do sleep 0.01; done; exit 3");
+  // The stand-in takes the release file away as it ends, so that the test waits for its end.
+  InstallStandIn(kUntilReleased + "; rm release; exit 3");
   EXPECT_EQ(platform::XdgOpenShell(std::chrono::milliseconds(50)).Open(u"\"/tmp\""),
             platform::kXdgOpenStarted);
   QFile(dir.filePath("release")).open(QIODevice::WriteOnly);
   QDeadlineTimer deadline(kGenerousWaitMs);
+  while (QFile::exists(dir.filePath("release")) && !deadline.hasExpired()) QThread::msleep(20);
   while (ZombieChildren() > 0 && !deadline.hasExpired()) QThread::msleep(20);
   EXPECT_EQ(ZombieChildren(), 0);
 }
 
 // While it waits, the event loop runs: here a timer lets the stand-in end.
 TEST_F(XdgOpenShellTest, EventsAreHandledWhileItWaits) {
-  InstallStandIn("while [ ! -e release ]; do sleep 0.01; done; exit 3");
+  InstallStandIn(kUntilReleased + "; exit 3");
   QTimer::singleShot(0, [this] { QFile(dir.filePath("release")).open(QIODevice::WriteOnly); });
   EXPECT_EQ(platform::XdgOpenShell(std::chrono::milliseconds(kGenerousWaitMs)).Open(u"\"/tmp\""),
             platform::kShellNoAssociation);
