@@ -1,10 +1,13 @@
 #include "common/error.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,10 +59,31 @@ QWidget* MakeSpacer(QWidget* parent) {
   return spacer;
 }
 
+// Fixed pitch as the glyphs show it: the font database's flag is false for some monospaced
+// fonts (Noto Sans Mono) and a family may resolve to a proportional face.
+bool IsMonospaced(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  const qreal width = metrics.horizontalAdvance(u'W');
+  for (const QChar ch : QStringLiteral("il.m0 ")) {
+    if (metrics.horizontalAdvance(ch) != width) return false;
+  }
+  return true;
+}
+
+// "Courier New" where it is monospaced, otherwise the system's fixed font, otherwise the first
+// installed family that is monospaced; all at the same size.
 QFont MemoFont() {
   QFont font("Courier New", kFontPoints);
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
+  if (IsMonospaced(font)) return font;
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  fixed.setPointSize(kFontPoints);
+  if (IsMonospaced(fixed)) return fixed;
+  for (const QString& family : QFontDatabase::families()) {
+    const QFont installed(family, kFontPoints);
+    if (IsMonospaced(installed)) return installed;
+  }
   return font;
 }
 
@@ -123,6 +147,16 @@ TFormError::TFormError(QWidget* parent)
           [this] { RunHandler([this] { ButtonDruckerClick(); }); });
   connect(BtSave, &QToolButton::clicked, this,
           [this] { RunHandler([this] { ButtonDateiClick(); }); });
+}
+
+void TFormError::setVisible(bool visible) {
+  // The client area goes to the middle: the frame's size is not known before the first show.
+  if (visible && !isVisible() && screen() != nullptr) {
+    QRect client = geometry();
+    client.moveCenter(screen()->availableGeometry().center());
+    setGeometry(client);
+  }
+  QDialog::setVisible(visible);
 }
 
 void TFormError::Clear() {

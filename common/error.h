@@ -52,6 +52,9 @@ class TFormError : public QDialog {
   // Date; above 0 it is written before every line.
   platform::TDateTime Datum = 0.0;
 
+  // Shows the window in the middle of its screen, each time, rather than over its parent.
+  void setVisible(bool visible) override;
+
  private:
   [[nodiscard]] std::vector<std::u16string> Lines() const;
 };

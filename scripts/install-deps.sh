@@ -5,10 +5,12 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
+# util-linux and mount: some tests run as another user (setpriv) or on a read-only mount (unshare).
 $SUDO apt-get install -y -q --no-install-recommends \
   build-essential cmake ninja-build pkg-config \
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 \
   libgl-dev libglx-dev \
   libgtest-dev libgmock-dev googletest \
   libsqlite3-dev sqlite3 \
-  poppler-utils xvfb xauth xclip fonts-dejavu-core xdg-utils
+  poppler-utils xvfb xauth xclip fonts-dejavu-core xdg-utils \
+  util-linux mount

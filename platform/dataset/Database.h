@@ -3,6 +3,7 @@
 // use and stays open, so that a table's close, empty and open again cost no file set-up.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 struct sqlite3;
@@ -18,20 +19,26 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-
   [[nodiscard]] const std::filesystem::path& DatabaseFileName() const { return fileName_; }
   // Points the database at another file. Refused while a table of it is open.
   void SetDatabaseFileName(const std::filesystem::path& fileName);
 
-  // The connection to the file, opened when needed. A missing file raises "Database file '<full
-  // path>' does not exist" and is never created.
-  [[nodiscard]] sqlite3* Connection();
+  // The connection to the file, opened when needed; check (a table's layout test) runs on it
+  // each time. Before the file is opened for writing, it is looked at read-only and must be a
+  // database that passes check, so that a file that is not ours is never changed. A missing file
+  // raises "Database file '<full path>' does not exist" and is never created; a file that cannot
+  // be read or written raises "Database file '<full path>' cannot be read: <reason>" or
+  // "... cannot be written: <reason>".
+  [[nodiscard]] sqlite3* Connection(const std::function<void(sqlite3*)>& check);
 
   // Bookkeeping of the tables that hold statements on the connection.
   void TableOpened() { ++openTables_; }
   void TableClosed() { --openTables_; }
 
  private:
+  // The file looked at read-only: a database that passes check, or an error.
+  void LookReadOnly(const std::string& fullPath, const std::function<void(sqlite3*)>& check) const;
+  [[nodiscard]] sqlite3* OpenForWriting(const std::string& fullPath) const;
   void Disconnect();
 
   std::string name_;

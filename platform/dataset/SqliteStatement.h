@@ -26,6 +26,7 @@ class SqliteStatement {
   // Makes the statement ready for the next run; the bindings stay.
   void Reset();
 
+  [[nodiscard]] sqlite3* Connection() const { return connection_; }
   [[nodiscard]] sqlite3_int64 ColumnInt64(int column) const;
   [[nodiscard]] std::string ColumnBytes(int column) const;
 

@@ -80,8 +80,8 @@ Table::~Table() {
 
 void Table::Open() {
   if (active_) return;
-  sqlite3* connection = database_.Connection();
-  CheckTableLayout(connection, definition_, name_);
+  sqlite3* connection = database_.Connection(
+      [this](sqlite3* candidate) { CheckTableLayout(candidate, definition_, name_); });
 
   const std::string table = QuotedName(definition_.name);
   const std::string columns = ColumnList(definition_);
@@ -133,8 +133,8 @@ void Table::ReleaseCursor() {
 
 void Table::EmptyTable() {
   if (active_) throw EDatabaseError(name_, kOpenDataSetText);
-  sqlite3* connection = database_.Connection();
-  CheckTableLayout(connection, definition_, name_);
+  sqlite3* connection = database_.Connection(
+      [this](sqlite3* candidate) { CheckTableLayout(candidate, definition_, name_); });
   ExecuteSql(connection, "DELETE FROM " + QuotedName(definition_.name), name_);
 }
 
@@ -175,7 +175,7 @@ void Table::PostPendingRow() {
   if (batch_ && batchRows_.size() >= kBatchRows) {
     CommitBatchRows();
     try {
-      ExecuteSql(database_.Connection(), "BEGIN", name_);
+      ExecuteSql(OpenConnection(), "BEGIN", name_);
     } catch (...) {
       EndBatch();
       throw;
@@ -195,7 +195,7 @@ std::int64_t Table::InsertRow(const RowValues& values, std::optional<std::int64_
   }
   static_cast<void>(insertRow_->Step());
   insertRow_->Reset();
-  return sqlite3_last_insert_rowid(database_.Connection());
+  return sqlite3_last_insert_rowid(OpenConnection());
 }
 
 Table::Batch::Batch(Table& table) : table_(table) { table_.BeginBatch(); }
@@ -214,7 +214,7 @@ void Table::BeginBatch() {
   CheckActive();
   // A row appended before the batch is stored on its own.
   PostPendingRow();
-  ExecuteSql(database_.Connection(), "BEGIN", name_);
+  ExecuteSql(OpenConnection(), "BEGIN", name_);
   batch_ = true;
 }
 
@@ -227,7 +227,7 @@ void Table::EndBatch() {
 
 void Table::CommitBatchRows() {
   try {
-    ExecuteSql(database_.Connection(), "COMMIT", name_);
+    ExecuteSql(OpenConnection(), "COMMIT", name_);
   } catch (...) {
     SecureBatch();
     throw;
@@ -240,7 +240,7 @@ void Table::SecureBatch() noexcept {
   batchRows_.clear();
   sqlite3* connection = nullptr;
   try {
-    connection = database_.Connection();
+    connection = OpenConnection();
   } catch (...) {
   }
   if (connection != nullptr && !CommitOrRollBack(connection)) {
@@ -373,6 +373,11 @@ void Table::SetCurrentValue(int field, std::string_view bytes) {
       0, static_cast<std::size_t>(definition_.fields[static_cast<std::size_t>(field)].size));
   (*pending_)[static_cast<std::size_t>(field)] = bytes;
   Notify(TableChangeKind::kRowChanged, current_);
+}
+
+sqlite3* Table::OpenConnection() const {
+  CheckActive();
+  return insertRow_->Connection();
 }
 
 void Table::CheckActive() const {

@@ -14,6 +14,8 @@
 #include "platform/dataset/TableChange.h"
 #include "platform/dataset/TableSchema.h"
 
+struct sqlite3;
+
 namespace platform {
 
 class Database;
@@ -104,6 +106,8 @@ class Table {
   void SetCurrentValue(int field, std::string_view bytes);
 
   void CheckActive() const;
+  // The database's connection, which an open table holds.
+  [[nodiscard]] sqlite3* OpenConnection() const;
   void PostPendingRow();
   // Stores the values as a new row (id: std::nullopt) or again under their id; returns the id.
   std::int64_t InsertRow(const RowValues& values, std::optional<std::int64_t> id);

@@ -10,4 +10,8 @@ namespace platform {
 // Replaces the file by bytes (ReplacingFile); throws EInOutError on any failure.
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 
+// Writes all bytes to the open file descriptor: 0 when done, the errno value of the failure
+// otherwise.
+[[nodiscard]] int WriteAll(int fd, std::string_view bytes);
+
 }  // namespace platform

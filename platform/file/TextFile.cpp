@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/InOutErrors.h"
+#include "platform/file/FileBytes.h"
 
 namespace platform {
 namespace {
@@ -27,17 +28,6 @@ void Lock(int fd, int operation) {
     if (errno == EINTR) continue;
     if (errno == EWOULDBLOCK) throw InOutErrorOfCode(kSharingViolation);
     FailWithErrno();
-  }
-}
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      FailWithErrno();
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
   }
 }
 
@@ -146,7 +136,7 @@ void ReplacingFile::Write(std::string_view bytes) {
 }
 
 void ReplacingFile::Flush() {
-  WriteAll(writeFd_, buffer_);
+  if (const int error = WriteAll(writeFd_, buffer_); error != 0) throw InOutErrorOfErrno(error);
   buffer_.clear();
 }
 

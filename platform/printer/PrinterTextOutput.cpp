@@ -1,10 +1,13 @@
 #include "platform/printer/PrinterTextOutput.h"
 
+#include <QFile>
 #include <QFontMetricsF>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <cerrno>
 
 #include "platform/InOutErrors.h"
+#include "platform/file/CheckedFileDevice.h"
 
 namespace platform {
 namespace {
@@ -21,18 +24,31 @@ PrinterTextOutput::PrinterTextOutput(QPrinter& printer) : printer_(printer) {}
 
 PrinterTextOutput::~PrinterTextOutput() {
   if (painter_.isActive()) {
-    printer_.abort();
+    if (device_ == &printer_) printer_.abort();
     painter_.end();
   }
 }
 
 void PrinterTextOutput::Rewrite() {
+  device_ = &printer_;
+  if (printer_.outputFormat() == QPrinter::PdfFormat) {
+    file_ = std::make_unique<CheckedFileDevice>(
+        QFile::encodeName(printer_.outputFileName()).toStdString());
+    pdf_ = std::make_unique<QPdfWriter>(file_.get());
+    pdf_->setPdfVersion(printer_.pdfVersion());
+    pdf_->setTitle(printer_.docName());
+    pdf_->setCreator(printer_.creator());
+    pdf_->setResolution(printer_.resolution());
+    pdf_->setPageLayout(printer_.pageLayout());
+    device_ = pdf_.get();
+  }
   errno = 0;
-  if (!painter_.begin(&printer_)) ThrowPrinterFailure(errno);
+  if (!painter_.begin(device_)) ThrowPrinterFailure(errno);
+  CheckFile();
   top_ = 0;
 }
 
-void PrinterTextOutput::SetFont(const QFont& font) { painter_.setFont(QFont(font, &printer_)); }
+void PrinterTextOutput::SetFont(const QFont& font) { painter_.setFont(QFont(font, device_)); }
 
 void PrinterTextOutput::WriteLine(std::u16string_view line) {
   QString rest = QString::fromUtf16(line.data(), static_cast<qsizetype>(line.size()));
@@ -41,29 +57,37 @@ void PrinterTextOutput::WriteLine(std::u16string_view line) {
     DrawRow(rest.left(length));
     rest.remove(0, length);
   } while (!rest.isEmpty());
+  CheckFile();
 }
 
 void PrinterTextOutput::NewPage() {
   errno = 0;
-  if (!printer_.newPage()) ThrowPrinterFailure(errno);
+  if (!device_->newPage()) ThrowPrinterFailure(errno);
+  CheckFile();
   top_ = 0;
 }
 
 void PrinterTextOutput::Close() {
   errno = 0;
   if (!painter_.end()) ThrowPrinterFailure(errno);
+  if (file_) file_->close();
+  CheckFile();
+}
+
+void PrinterTextOutput::CheckFile() const {
+  if (file_ && file_->Error() != 0) throw InOutErrorOfErrno(file_->Error());
 }
 
 void PrinterTextOutput::DrawRow(const QString& row) {
-  const QFontMetricsF metrics(painter_.font(), &printer_);
-  if (top_ > 0 && top_ + metrics.height() > printer_.height()) NewPage();
+  const QFontMetricsF metrics(painter_.font(), device_);
+  if (top_ > 0 && top_ + metrics.height() > device_->height()) NewPage();
   if (!row.isEmpty()) painter_.drawText(QPointF(0, top_ + metrics.ascent()), row);
   top_ += metrics.lineSpacing();
 }
 
 qsizetype PrinterTextOutput::FittingLength(const QString& text) const {
-  const QFontMetricsF metrics(painter_.font(), &printer_);
-  const qreal width = printer_.width();
+  const QFontMetricsF metrics(painter_.font(), device_);
+  const qreal width = device_->width();
   qsizetype length = 0;
   while (length < text.size()) {
     qsizetype next = length + 1;

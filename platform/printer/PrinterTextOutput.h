@@ -3,14 +3,23 @@
 // previous one, from the top left corner of the printable area on. A line wider than the page
 // goes on in the next line, a full page goes on on a new page. Every failure raises
 // EInOutError.
+//
+// Printing to a PDF file goes through a PDF writer onto a file of our own, which keeps the
+// system's error of a failed write: Qt's own PDF output ignores such errors, so that a job on
+// a full disk would look printed. Each step of the job checks it.
 
 #include <QPainter>
+#include <memory>
 #include <string_view>
 
 class QFont;
+class QPagedPaintDevice;
+class QPdfWriter;
 class QPrinter;
 
 namespace platform {
+
+class CheckedFileDevice;
 
 class PrinterTextOutput {
  public:
@@ -34,8 +43,13 @@ class PrinterTextOutput {
   void DrawRow(const QString& row);
   // Length of the longest front part of text, at least one character, that fits the width.
   [[nodiscard]] qsizetype FittingLength(const QString& text) const;
+  // Raises the error of a failed write to the PDF file.
+  void CheckFile() const;
 
   QPrinter& printer_;
+  std::unique_ptr<CheckedFileDevice> file_;
+  std::unique_ptr<QPdfWriter> pdf_;
+  QPagedPaintDevice* device_ = nullptr;  // the printer, or the PDF writer for a PDF file
   QPainter painter_;
   qreal top_ = 0;
 };

@@ -4,16 +4,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QString>
+#include <QTimer>
 #include <cerrno>
 #include <csignal>
+#include <optional>
 #include <thread>
 
 extern char** environ;
 
 namespace platform {
 namespace {
+
+// xdg-open's own exit codes.
+constexpr int kXdgOpenSuccess = 0;
+constexpr int kXdgOpenFileNotFound = 2;
+constexpr int kXdgOpenToolNotFound = 3;
+constexpr std::chrono::milliseconds kPollInterval(20);
 
 // The target without the double quotes around it (also a lone opening one, as the
 // shell's buffer may cut the closing one off), as the file name or link xdg-open takes.
@@ -37,6 +47,42 @@ void ReapInBackground(pid_t pid) {
   }).detach();
 }
 
+// The exit status of the child once it has ended within wait; the event loop runs meanwhile.
+std::optional<int> WaitForEnd(pid_t pid, std::chrono::milliseconds wait) {
+  std::optional<int> status;
+  QEventLoop loop;
+  const QDeadlineTimer deadline(wait);
+  const auto check = [&] {
+    int childStatus = 0;
+    if (::waitpid(pid, &childStatus, WNOHANG) == pid) status = childStatus;
+    if (status || deadline.hasExpired()) loop.quit();
+  };
+  QTimer poll;
+  poll.setInterval(kPollInterval);
+  QObject::connect(&poll, &QTimer::timeout, &loop, check);
+  check();
+  if (!status && !deadline.hasExpired()) {
+    poll.start();
+    loop.exec();
+  }
+  return status;
+}
+
+// xdg-open's exit codes as the shell's result codes.
+int32_t ShellCodeOfExit(int status) {
+  if (!WIFEXITED(status)) return kShellFailed;
+  switch (WEXITSTATUS(status)) {
+    case kXdgOpenSuccess:
+      return kXdgOpenStarted;
+    case kXdgOpenFileNotFound:
+      return kShellFileNotFound;
+    case kXdgOpenToolNotFound:
+      return kShellNoAssociation;
+    default:
+      return kShellFailed;
+  }
+}
+
 }  // namespace
 
 int32_t XdgOpenShell::Open(const std::u16string& target) {
@@ -56,6 +102,7 @@ int32_t XdgOpenShell::Open(const std::u16string& target) {
 
   if (error == ENOMEM || error == EAGAIN) return kShellOutOfMemory;
   if (error != 0) return kShellNoAssociation;
+  if (const std::optional<int> status = WaitForEnd(pid, wait_)) return ShellCodeOfExit(*status);
   ReapInBackground(pid);
   return kXdgOpenStarted;
 }

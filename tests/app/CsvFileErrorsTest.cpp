@@ -73,7 +73,7 @@ TEST_F(CsvCommandsTest, LoadEndedByADatabaseErrorKeepsEveryRowStoredBeforeIt) {
   auto form = StartWithTable({MakeRow({"old"})});
   ASSERT_EQ(
       sqlite3_exec(
-          form->DatabaseZarel.Connection(),
+          form->DatabaseZarel.Connection([](sqlite3*) {}),
           "CREATE TEMP TRIGGER full BEFORE INSERT ON main.measurements "
           "WHEN CAST(NEW.No AS TEXT) = 'boom' BEGIN SELECT RAISE(ROLLBACK, 'disk full'); END;",
           nullptr, nullptr, nullptr),

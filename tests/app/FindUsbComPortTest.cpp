@@ -24,6 +24,8 @@ struct LookUpCase {
   int expectedKeysRead;
 };
 
+void PrintTo(const LookUpCase& c, std::ostream* out) { *out << c.name; }
+
 class FindUsbComPortTest : public ::testing::TestWithParam<LookUpCase> {
  protected:
   // Counts the registry accessors made: the look-up makes one per key it reads.

@@ -26,6 +26,9 @@ class TFormMainProbe {
   [[nodiscard]] static const std::u16string& Progpfad(const TFormMain& form) {
     return form.Progpfad;
   }
+  static void SetProgpfad(TFormMain& form, std::u16string folder) {
+    form.Progpfad = std::move(folder);
+  }
   [[nodiscard]] static InstrumentLink& Link(TFormMain& form) { return form.Link; }
   [[nodiscard]] static int32_t KundennrZahl(const TFormMain& form) { return form.KundennrZahl; }
   [[nodiscard]] static bool bTQ750PlusE(const TFormMain& form) { return form.bTQ750PlusE; }

@@ -8,6 +8,9 @@
 
 #include "app/WindowPlacement.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/ChildRun.h"
+#include "tests/support/NotOurFiles.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/RecordingShell.h"
 
 namespace {
@@ -81,6 +84,43 @@ TEST_F(MainWindowTest, MissingDatabaseShowsOneErrorAndLeavesTheTableClosed) {
   EXPECT_FALSE(std::filesystem::exists(DatabaseFile()));
 }
 
+// Run by a user other than root, to whom permissions apply.
+TEST_F(MainWindowTest, UnreadableDatabaseIsNamedWithTheReason) {
+  if (testsupport::RerunCurrentTestAsNonRoot()) return;
+  CreateDatabase();
+  std::filesystem::permissions(DatabaseFile(), std::filesystem::perms::none);
+
+  auto form = Start();
+
+  EXPECT_EQ(
+      host_.Calls(),
+      (std::vector<DialogCall>{{DialogKind::kShowError,
+                                u"DatabaseZarel: Database file '" + U16(DatabaseFile().string()) +
+                                    u"' cannot be read: Permission denied."}}));
+  EXPECT_FALSE(form->TableMain.Active());
+}
+
+// Start-up reports a file that is not a working database and leaves every byte of it.
+TEST_F(MainWindowTest, StartUpLeavesAFileThatIsNoWorkingDatabaseUnchanged) {
+  const std::filesystem::path folder = DatabaseFile().parent_path();
+  for (const testsupport::NotOurFile& notOurs : testsupport::kNotOurFiles) {
+    SCOPED_TRACE(notOurs.what);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    notOurs.make(DatabaseFile());
+    const auto before = testsupport::FolderSnapshot(folder);
+    host_.ClearCalls();
+
+    auto form = Start();
+    form.reset();
+
+    EXPECT_EQ(host_.Calls(),
+              (std::vector<DialogCall>{
+                  {DialogKind::kShowError, u"TableMain: Table 'measurements' does not exist."}}));
+    EXPECT_EQ(testsupport::FolderSnapshot(folder), before);
+  }
+}
+
 TEST_F(MainWindowTest, TimerCountsTheLinksTimeOutDown) {
   CreateDatabase();
   auto form = Start();
@@ -131,6 +171,8 @@ struct ExitCase {
   void (*trigger)(TFormMain&);
 };
 
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
+
 class ExitTest : public MainWindowTest, public ::testing::WithParamInterface<ExitCase> {};
 
 TEST_P(ExitTest, ClosesTheWindowAndStoresThePlacement) {
@@ -163,6 +205,29 @@ TEST_F(MainWindowTest, HelpWithoutTheDocumentShowsOnlyTheShellOpeningBox) {
   EXPECT_EQ(host_.Calls(), (std::vector<DialogCall>{{DialogKind::kShowError,
                                                      u"Datei " + document + u" nicht gefunden!"}}));
   EXPECT_TRUE(shell.targets.empty());
+}
+
+// The build renders the manual into the program's folder; Help hands that file to the shell.
+TEST_F(MainWindowTest, HelpHandsTheShippedManualToTheShell) {
+  const QString programFolder = QStringLiteral(ZAREL_PROGRAM_DIR "/");
+  const QString manual = programFolder + "ZAREL_750_E.pdf";
+  ASSERT_TRUE(QFile::exists(manual));
+  const QString text = PdfPages(manual).join("");
+  for (const char* part : {"The buttons", "Get data", "The working database", "Zarel_750_e.abs",
+                           "Connecting a real instrument on Linux", "10c4:830f", "99-tq750.rules",
+                           "dialout", "What the program does not do"}) {
+    EXPECT_TRUE(text.contains(part)) << part;
+  }
+
+  CreateDatabase();
+  testsupport::RecordingShell shell;
+  testsupport::ScopedShell installedShell(shell);
+  auto form = Start();
+  TFormMainProbe::SetProgpfad(*form, programFolder.toStdU16String());
+  form->Help1->trigger();
+
+  EXPECT_TRUE(host_.Calls().empty());
+  EXPECT_EQ(shell.targets, std::vector<std::u16string>{u"\"" + manual.toStdU16String() + u"\""});
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ struct ClearCase {
   bool modifiedAfter;
 };
 
+void PrintTo(const ClearCase& c, std::ostream* out) { *out << c.name; }
+
 class ClearTableTest : public MainWindowTest, public ::testing::WithParamInterface<ClearCase> {};
 
 TEST_P(ClearTableTest, AsksFirstAndEmptiesOnYes) {
@@ -142,6 +144,8 @@ struct NavigationCase {
   bool firstEnabled;
   bool lastEnabled;
 };
+
+void PrintTo(const NavigationCase& c, std::ostream* out) { *out << c.name; }
 
 class NavigationTest : public MainWindowTest,
                        public ::testing::WithParamInterface<NavigationCase> {};

@@ -6,6 +6,7 @@
 
 #include "common/Funcs.h"
 #include "platform/AnsiCodePage.h"
+#include "tests/support/PrintedParamName.h"
 #include "tests/support/Utf16Printing.h"
 
 namespace {
@@ -100,7 +101,8 @@ const LenientCase kDecimalCases[] = {
     {u"", 0},
     {u"\u0661\u0662", 0},  // Arabic-Indic digits are not digits here
 };
-INSTANTIATE_TEST_SUITE_P(Decimal, StrToIntLenientTest, testing::ValuesIn(kDecimalCases));
+INSTANTIATE_TEST_SUITE_P(Decimal, StrToIntLenientTest, testing::ValuesIn(kDecimalCases),
+                         testsupport::PrintedParamName());
 
 const LenientCase kHexadecimalCases[] = {
     {u"$1F", 31},
@@ -122,7 +124,8 @@ const LenientCase kHexadecimalCases[] = {
     {u"$FFFFFFFFFFFFFFFFFFFF", 0},
     {u"$\u00E4", 0},  // umlauts are upper-cased but are no hexadecimal digits
 };
-INSTANTIATE_TEST_SUITE_P(Hexadecimal, StrToIntLenientTest, testing::ValuesIn(kHexadecimalCases));
+INSTANTIATE_TEST_SUITE_P(Hexadecimal, StrToIntLenientTest, testing::ValuesIn(kHexadecimalCases),
+                         testsupport::PrintedParamName());
 
 struct TextCase {
   std::u16string text;

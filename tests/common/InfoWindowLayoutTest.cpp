@@ -2,14 +2,27 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
 #include "common/error.h"
 
 namespace {
+
+// Runs of narrow, wide and blank glyphs all take the same width, whatever the font database
+// says of the font.
+bool IsMonospaced(const QFont& font) {
+  const QFontMetrics metrics(font);
+  const int width = metrics.horizontalAdvance(QString(10, u'M'));
+  for (const char16_t glyph : {u'i', u'l', u'W', u'.', u',', u'0', u' '}) {
+    if (metrics.horizontalAdvance(QString(10, glyph)) != width) return false;
+  }
+  return true;
+}
 
 TEST(InfoWindowLayoutTest, ToolWindowWithToolbarAboveTheMemo) {
   TFormError form;
@@ -38,9 +51,27 @@ TEST(InfoWindowLayoutTest, ToolWindowWithToolbarAboveTheMemo) {
   EXPECT_TRUE(form.MemoAus->tabChangesFocus());
   EXPECT_EQ(form.MemoAus->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(form.MemoAus->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_TRUE(QFontInfo(form.MemoAus->font()).fixedPitch());
+  EXPECT_TRUE(IsMonospaced(form.MemoAus->font()))
+      << QFontInfo(form.MemoAus->font()).family().toStdString();
   EXPECT_EQ(form.MemoAus->font().pointSize(), 8);
   EXPECT_TRUE(form.MemoAus->toPlainText().isEmpty());
+}
+
+// Shown over a main window away from the middle, and again after the user moved it.
+TEST(InfoWindowLayoutTest, OpensInTheMiddleOfTheScreenEachTime) {
+  QWidget mainWindow;
+  mainWindow.setGeometry(500, 400, 200, 100);
+  mainWindow.show();
+  TFormError form(&mainWindow);
+  const QPoint middle = form.screen()->availableGeometry().center();
+  ASSERT_NE(mainWindow.geometry().center(), middle);
+
+  form.show();
+  EXPECT_EQ(form.geometry().center(), middle);
+  form.move(0, 0);
+  form.hide();
+  form.show();
+  EXPECT_EQ(form.geometry().center(), middle);
 }
 
 // The widget that the Tab key moves to from widget.

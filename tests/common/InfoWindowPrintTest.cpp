@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -14,6 +15,7 @@
 #include "common/error.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/RecordingDialogHost.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 
 namespace {
 
@@ -21,6 +23,8 @@ using testsupport::DialogCall;
 using testsupport::DialogKind;
 using testsupport::RecordingDialogHost;
 using testsupport::ScopedDialogHost;
+
+constexpr rlim_t kRoomForTheHeader = 64;
 
 // Where a word stands on its page, in lines and characters of the printed font.
 struct Place {
@@ -115,6 +119,30 @@ TEST_F(InfoWindowPrintTest, PrinterFailureReachesTheErrorBoxAndLeavesTheMemo) {
             (std::vector<DialogCall>{{DialogKind::kPrintDialog, u""},
                                      {DialogKind::kShowError, u"Datei nicht gefunden."}}));
   EXPECT_EQ(form.MemoAus->toPlainText(), "A\n");
+}
+
+// A full disk at the start of the job, and a disk that fills up while the page is written at
+// its end: both reach the error box, and the memo stays as it was.
+TEST_F(InfoWindowPrintTest, DiskFullAnywhereInTheJobReachesTheErrorBox) {
+  for (const char16_t* text : {u"A", u"\x10", u"B"}) form.Append(text);
+  const std::vector<DialogCall> failed = {{DialogKind::kPrintDialog, u""},
+                                          {DialogKind::kShowError, u"E/A-Fehler 112."}};
+  host.QueuePrintDialog([](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName("/dev/full");
+  });
+  form.BtDrucken->click();
+  EXPECT_EQ(host.Calls(), failed);
+
+  host.ClearCalls();
+  {
+    // Room for the file's header, not for the first page.
+    const ScopedFileSizeLimit limit(kRoomForTheHeader);
+    ClickPrint();
+  }
+  EXPECT_EQ(host.Calls(), failed);
+  EXPECT_GT(QFileInfo(pdfPath).size(), 0);
+  EXPECT_EQ(form.MemoAus->toPlainText(), "A\n\x10----------------\nB\n");
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ struct CodePageCase {
   std::string bytes;
 };
 
+void PrintTo(const CodePageCase& c, std::ostream* out) { *out << c.name; }
+
 class AnsiCodePageTest : public ::testing::TestWithParam<CodePageCase> {};
 
 TEST_P(AnsiCodePageTest, ConvertsBothWays) {
@@ -48,6 +50,8 @@ struct MissingCase {
   std::u16string text;
   std::string bytes;
 };
+
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
 
 class AnsiCodePageMissingTest : public ::testing::TestWithParam<MissingCase> {};
 

@@ -30,8 +30,9 @@ TEST(InOutErrors, ErrnoValuesMapToTheRuntimeCodes) {
     int errnoValue;
     int code;
   } cases[] = {
-      {ENOENT, 2}, {ENOTDIR, 3},  {ENAMETOOLONG, 3}, {EMFILE, 4},   {EACCES, 5}, {EROFS, 5},
-      {EISDIR, 5}, {ETXTBSY, 32}, {ENOSPC, 112},     {EDQUOT, 112}, {EIO, 31},   {EINVAL, 31},
+      {ENOENT, 2},  {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4},   {EACCES, 5},
+      {EROFS, 5},   {EISDIR, 5},  {ETXTBSY, 32},     {ENOSPC, 112}, {EDQUOT, 112},
+      {EFBIG, 112}, {EIO, 31},    {EINVAL, 31},
   };
   for (const auto& c : cases) {
     const platform::EInOutError error = platform::InOutErrorOfErrno(c.errnoValue);

@@ -5,11 +5,16 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "platform/RuntimeErrors.h"
 #include "platform/printer/PrinterTextOutput.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 
 namespace {
 
@@ -95,6 +100,73 @@ TEST_F(PrinterTextOutputTest, JobCutShortIsNotLeftOpen) {
     output.WriteLine(u"cut short");
   }
   EXPECT_NE(printer.printerState(), QPrinter::Active);
+}
+
+// A full disk fails the first write, the PDF file's header at the start of the job.
+TEST_F(PrinterTextOutputTest, FullDiskFailsTheStartOfTheJob) {
+  printer.setOutputFileName("/dev/full");
+  platform::PrinterTextOutput output(printer);
+  try {
+    output.Rewrite();
+    ADD_FAILURE() << "the job started on a full disk";
+  } catch (const platform::EInOutError& error) {
+    EXPECT_STREQ(error.what(), "E/A-Fehler 112");
+  }
+}
+
+// A job of three pages; each page is written out when the next begins, the last one with the
+// fonts and the index at the end.
+struct JobStep {
+  const char* name;
+  std::function<void(platform::PrinterTextOutput&)> run;
+};
+
+const JobStep kThreePageJob[] = {
+    {"start", [](auto& out) { out.Rewrite(); }},
+    {"first line", [](auto& out) { out.WriteLine(u"page one"); }},
+    {"second page", [](auto& out) { out.NewPage(); }},
+    {"second line", [](auto& out) { out.WriteLine(u"page two"); }},
+    {"third page", [](auto& out) { out.NewPage(); }},
+    {"third line", [](auto& out) { out.WriteLine(u"page three"); }},
+    {"end", [](auto& out) { out.Close(); }},
+};
+
+// A write that fails later in the job fails the step that makes it, with the disk's error:
+// the file may take no more bytes than it held before that step.
+TEST_F(PrinterTextOutputTest, WriteFailureLaterInTheJobFailsThatStep) {
+  const std::filesystem::path file = dir.filePath("out.pdf").toStdString();
+  std::map<std::string, std::uintmax_t> sizeBefore;
+  {
+    platform::PrinterTextOutput output(printer);
+    for (const JobStep& step : kThreePageJob) {
+      sizeBefore[step.name] = std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0;
+      step.run(output);
+    }
+  }
+  ASSERT_EQ(PdfPages(dir.filePath("out.pdf")).size(), 3);
+  ASSERT_LT(sizeBefore["second page"], sizeBefore["third page"]);
+  ASSERT_LT(sizeBefore["third page"], sizeBefore["end"]);
+
+  for (const char* failing : {"second page", "third page", "end"}) {
+    SCOPED_TRACE(failing);
+    std::string failedAt = "(nowhere)";
+    std::string message;
+    {
+      const ScopedFileSizeLimit limit(sizeBefore[failing]);
+      platform::PrinterTextOutput output(printer);
+      for (const JobStep& step : kThreePageJob) {
+        try {
+          step.run(output);
+        } catch (const platform::EInOutError& error) {
+          failedAt = step.name;
+          message = error.what();
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(failedAt, failing);
+    EXPECT_EQ(message, "E/A-Fehler 112");
+  }
 }
 
 TEST_F(PrinterTextOutputTest, JobThatCannotStartRaisesInOutError) {

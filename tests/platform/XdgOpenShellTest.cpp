@@ -7,12 +7,18 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <chrono>
+#include <optional>
 
 #include "platform/shell/XdgOpenShell.h"
+#include "tests/support/StandInXdgOpen.h"
 
 namespace {
 
 constexpr int kGenerousWaitMs = 30000;
+// The stand-in waits for the file "release", or for its own end when the test is over.
+const QByteArray kUntilReleased = "while [ ! -e release ] && [ -e xdg-open ]; do sleep 0.01; done";
 
 // Children of this process that have ended and were never waited for.
 int ZombieChildren() {
@@ -31,19 +37,10 @@ int ZombieChildren() {
 
 class XdgOpenShellTest : public ::testing::Test {
  protected:
-  XdgOpenShellTest() : savedPath(qgetenv("PATH")) {}
-  ~XdgOpenShellTest() override { qputenv("PATH", savedPath); }
-
-  // Puts a stand-in xdg-open first on PATH that writes its arguments, one a line, to args.
-  void InstallStandIn() {
-    QFile script(dir.filePath("xdg-open"));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(
-        "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
-        "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("PATH", dir.path().toUtf8() + ":" + savedPath);
+  // Puts a stand-in xdg-open first on PATH that ends as the shell commands of then say.
+  void InstallStandIn(const QByteArray& then = "exit 0") {
+    standIn.reset();
+    standIn.emplace(dir.path(), then);
   }
 
   // The arguments the stand-in received, once it has written them.
@@ -55,8 +52,8 @@ class XdgOpenShellTest : public ::testing::Test {
     return args.readAll();
   }
 
-  QByteArray savedPath;
   QTemporaryDir dir;
+  std::optional<StandInXdgOpen> standIn;
 };
 
 TEST_F(XdgOpenShellTest, StartsXdgOpenWithTheUnquotedTarget) {
@@ -90,9 +87,52 @@ TEST_F(XdgOpenShellTest, EndedXdgOpenLeavesNoZombie) {
   EXPECT_EQ(ZombieChildren(), 0);
 }
 
+// xdg-open's exit codes: 0 success, 1 wrong arguments, 2 no such file, 3 no application for
+// the target, 4 the action failed.
+TEST_F(XdgOpenShellTest, EndOfXdgOpenWithinTheWaitGivesItsCode) {
+  const struct {
+    QByteArray ending;
+    int32_t code;
+  } cases[] = {
+      {"exit 0", platform::kXdgOpenStarted},     {"exit 1", platform::kShellFailed},
+      {"exit 2", platform::kShellFileNotFound},  {"exit 3", platform::kShellNoAssociation},
+      {"exit 4", platform::kShellFailed},        {"exit 5", platform::kShellFailed},
+      {"kill -KILL $$", platform::kShellFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ending.toStdString());
+    InstallStandIn(c.ending);
+    EXPECT_EQ(platform::XdgOpenShell(std::chrono::milliseconds(kGenerousWaitMs)).Open(u"\"/tmp\""),
+              c.code);
+  }
+}
+
+// A viewer that xdg-open runs itself keeps it running: that is success once the wait is over.
+TEST_F(XdgOpenShellTest, XdgOpenStillRunningAfterTheWaitIsSuccess) {
+  // The stand-in takes the release file away as it ends, so that the test waits for its end.
+  InstallStandIn(kUntilReleased + "; rm release; exit 3");
+  EXPECT_EQ(platform::XdgOpenShell(std::chrono::milliseconds(50)).Open(u"\"/tmp\""),
+            platform::kXdgOpenStarted);
+  QFile(dir.filePath("release")).open(QIODevice::WriteOnly);
+  QDeadlineTimer deadline(kGenerousWaitMs);
+  while (QFile::exists(dir.filePath("release")) && !deadline.hasExpired()) QThread::msleep(20);
+  while (ZombieChildren() > 0 && !deadline.hasExpired()) QThread::msleep(20);
+  EXPECT_EQ(ZombieChildren(), 0);
+}
+
+// While it waits, the event loop runs: here a timer lets the stand-in end.
+TEST_F(XdgOpenShellTest, EventsAreHandledWhileItWaits) {
+  InstallStandIn(kUntilReleased + "; exit 3");
+  QTimer::singleShot(0, [this] { QFile(dir.filePath("release")).open(QIODevice::WriteOnly); });
+  EXPECT_EQ(platform::XdgOpenShell(std::chrono::milliseconds(kGenerousWaitMs)).Open(u"\"/tmp\""),
+            platform::kShellNoAssociation);
+}
+
 TEST_F(XdgOpenShellTest, MissingXdgOpenMeansNoAssociation) {
+  const QByteArray savedPath = qgetenv("PATH");
   qputenv("PATH", dir.path().toUtf8());
   EXPECT_EQ(platform::XdgOpenShell().Open(u"\"/tmp\""), platform::kShellNoAssociation);
+  qputenv("PATH", savedPath);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class DatasetBatchTest : public DatasetFixture {
   // failing row alone, or the whole transaction taken back as on a full disk.
   void InjectFaults(std::function<Fault(const std::string&)> decide) {
     decide_ = std::move(decide);
-    sqlite3* connection = database_.Connection();
+    sqlite3* connection = database_.Connection([](sqlite3*) {});
     ASSERT_EQ(
         sqlite3_create_function_v2(connection, "test_fault", 1, SQLITE_UTF8, this,
                                    &DatasetBatchTest::FaultFunction, nullptr, nullptr, nullptr),

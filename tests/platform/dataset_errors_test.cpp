@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "tests/platform/DatasetFixture.h"
+#include "tests/support/ChildRun.h"
+#include "tests/support/NotOurFiles.h"
 
 namespace {
 
@@ -119,6 +121,86 @@ TEST_F(DatasetErrorTest, FileThatIsNoDatabaseIsTheDatabasesError) {
   std::ofstream(file_) << "No;DateTime;\r\n1;2024-05-01 10:30;\r\n";
   EXPECT_EQ(ErrorOf([&] { table_.Open(); }), "DatabaseZarel: file is not a database");
   EXPECT_FALSE(table_.Active());
+}
+
+// The file is looked at read-only first: one that is not a working database keeps every byte,
+// and no log or index file appears beside it.
+TEST_F(DatasetErrorTest, FileThatIsNoWorkingDatabaseIsNeverChanged) {
+  const auto expectUnchanged = [this](const std::string& message) {
+    const auto before = testsupport::FolderSnapshot(folder_.Path());
+    platform::Database database("DatabaseZarel");
+    database.SetDatabaseFileName(file_);
+    platform::Table table("TableMain", database, platform::MeasurementsTable());
+    EXPECT_EQ(ErrorOf([&] { table.Open(); }), message);
+    EXPECT_EQ(ErrorOf([&] { table.EmptyTable(); }), message);
+    EXPECT_EQ(testsupport::FolderSnapshot(folder_.Path()), before);
+  };
+  for (const testsupport::NotOurFile& notOurs : testsupport::kNotOurFiles) {
+    SCOPED_TRACE(notOurs.what);
+    std::filesystem::remove(file_);
+    notOurs.make(file_);
+    expectUnchanged("TableMain: Table 'measurements' does not exist");
+  }
+  std::filesystem::remove(file_);
+  std::ofstream(file_) << "No;DateTime;\r\n";
+  expectUnchanged("DatabaseZarel: file is not a database");
+}
+
+// Run by a user other than root, to whom permissions apply.
+TEST_F(DatasetErrorTest, FileWithoutPermissionNamesTheFileAndTheReason) {
+  if (testsupport::RerunCurrentTestAsNonRoot()) return;
+  const std::filesystem::path folder = folder_.Path() / "Data";
+  const std::filesystem::path file = folder / "Zarel_750_e.abs";
+  const std::string named = "DatabaseZarel: Database file '" + file.string() + "' ";
+  using std::filesystem::perms;
+  struct Case {
+    const char* what;
+    perms folderPermissions;
+    perms filePermissions;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"file not readable", perms::owner_all, perms::none,
+       named + "cannot be read: Permission denied"},
+      {"file read-only", perms::owner_all, perms::owner_read,
+       named + "cannot be written: Permission denied"},
+      {"folder not searchable", perms::none, perms::owner_all,
+       named + "cannot be read: Permission denied"},
+      // The log and its index beside the file cannot be made.
+      {"folder read-only", perms::owner_read | perms::owner_exec, perms::owner_all,
+       named + "cannot be written: Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, perms::owner_all);
+    std::filesystem::remove(file);
+    platform::CreateDatabaseFile(file, platform::MeasurementsTable());
+    std::filesystem::permissions(file, c.filePermissions);
+    std::filesystem::permissions(folder, c.folderPermissions);
+    platform::Database database("DatabaseZarel");
+    database.SetDatabaseFileName(file);
+    platform::Table table("TableMain", database, platform::MeasurementsTable());
+    EXPECT_EQ(ErrorOf([&] { table.Open(); }), c.message);
+    EXPECT_FALSE(table.Active());
+  }
+  std::filesystem::permissions(folder, perms::owner_all);
+}
+
+TEST_F(DatasetErrorTest, FileOnAReadOnlyMountNamesTheFileAndTheReason) {
+  const QString readOnlyFolder = testsupport::ChildValue();
+  if (readOnlyFolder.isEmpty()) {
+    testsupport::RerunCurrentTestWithReadOnlyFolder(QString::fromStdString(folder_.Path()));
+    return;
+  }
+  const std::filesystem::path file = readOnlyFolder.toStdString() + "/Zarel_750_e.abs";
+  const auto before = testsupport::FolderSnapshot(file.parent_path());
+  platform::Database database("DatabaseZarel");
+  database.SetDatabaseFileName(file);
+  platform::Table table("TableMain", database, platform::MeasurementsTable());
+  EXPECT_EQ(ErrorOf([&] { table.Open(); }), "DatabaseZarel: Database file '" + file.string() +
+                                                "' cannot be written: Read-only file system");
+  EXPECT_EQ(testsupport::FolderSnapshot(file.parent_path()), before);
 }
 
 TEST_F(DatasetErrorTest, DatabaseFileCannotChangeUnderAnOpenTable) {

@@ -13,6 +13,8 @@ struct MoveByCase {
   bool expectedEof;
 };
 
+void PrintTo(const MoveByCase& c, std::ostream* out) { *out << c.name; }
+
 class MoveByTest : public DatasetFixture, public ::testing::WithParamInterface<MoveByCase> {};
 
 TEST_P(MoveByTest, MovesWithinTheRowsAndSetsEofPastTheLast) {

@@ -12,6 +12,7 @@
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Table.h"
 #include "platform/dataset/WorkingDatabase.h"
+#include "tests/support/NotOurFiles.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
@@ -145,6 +146,23 @@ TEST_F(SetUpProgramTest, ReplacesAFileThatIsNoWorkingDatabaseOnlyWhenForced) {
   EXPECT_NE(refused.err.find("is not a working database"), std::string::npos) << refused.err;
   EXPECT_EQ(Run({"--force", QString::fromStdString(file.string())}).exitCode, 0);
   EXPECT_EQ(RowsIn(file), 0);
+}
+
+// Refusing such a file means leaving it as it was, byte for byte and without log files.
+TEST_F(SetUpProgramTest, LeavesAFileThatIsNoWorkingDatabaseUnchangedUnlessForced) {
+  const std::filesystem::path folder = folder_.Path() / "given";
+  const std::filesystem::path file = folder / "Zarel_750_e.abs";
+  for (const testsupport::NotOurFile& notOurs : testsupport::kNotOurFiles) {
+    SCOPED_TRACE(notOurs.what);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    notOurs.make(file);
+    const auto before = testsupport::FolderSnapshot(folder);
+    const Result refused = Run({QString::fromStdString(file.string())});
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_NE(refused.err.find("is not a working database"), std::string::npos) << refused.err;
+    EXPECT_EQ(testsupport::FolderSnapshot(folder), before);
+  }
 }
 
 TEST_F(SetUpProgramTest, WrongArgumentsShowTheUsage) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PrintedParamName.h"
 #include "tests/tools/StandInFixture.h"
 #include "tools/sim/RecordLine.h"
 
@@ -95,7 +96,8 @@ const CommandCase kCommandCases[] = {
     {Variant::kTQ750E, "\nR001", "TQ750 E"},
     {Variant::kTQ750PlusE, std::string("\0\nW908", 6), "OK"},
 };
-INSTANTIATE_TEST_SUITE_P(BothVariants, CommandSetTest, ::testing::ValuesIn(kCommandCases));
+INSTANTIATE_TEST_SUITE_P(BothVariants, CommandSetTest, ::testing::ValuesIn(kCommandCases),
+                         testsupport::PrintedParamName());
 
 using StandInTest = StandInFixture;
 

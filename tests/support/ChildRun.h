@@ -1,0 +1,71 @@
+#pragma once
+// Runs the current test again in a child process, under conditions that the test process cannot
+// set for itself: as the unprivileged user "nobody" (root may read and write any file), or with
+// a folder mounted read-only in a mount namespace of the child's own (nothing outside the child
+// sees the mount). The child finds kChildVariable set and does the checks; the parent takes the
+// child's result as its own, and skips where the child could not be started as asked.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+inline constexpr char kChildVariable[] = "ZAREL_TEST_CHILD";
+
+// The value the parent gave this child; empty in the parent.
+[[nodiscard]] inline QString ChildValue() { return qEnvironmentVariable(kChildVariable); }
+
+// Runs the current test under the wrapper (a program and its arguments, ending where the test
+// program goes), with kChildVariable set to value.
+inline void RerunCurrentTest(QStringList wrapper, const QString& value) {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const QString name = QString("%1.%2").arg(test->test_suite_name(), test->name());
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(kChildVariable, value);
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  const QString program = wrapper.takeFirst();
+  child.start(program,
+              wrapper << QCoreApplication::applicationFilePath() << "--gtest_filter=" + name);
+  child.waitForFinished(-1);
+  const QString output = QString::fromLocal8Bit(child.readAll());
+  if (!output.contains("[ RUN      ] " + name)) {
+    GTEST_SKIP() << "cannot run the test as asked (" << program.toStdString()
+                 << "): " << output.toStdString();
+  }
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+}
+
+// Runs the current test as the user "nobody" when this process is root; a test run by another
+// user goes on itself (ChildValue() is then empty).
+[[nodiscard]] inline bool RerunCurrentTestAsNonRoot() {
+  if (::geteuid() != 0) return false;
+  RerunCurrentTest({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"},
+                   "non-root");
+  return true;
+}
+
+// Runs the current test with folder mounted read-only; the child gets the folder's path.
+inline void RerunCurrentTestWithReadOnlyFolder(const QString& folder) {
+  QStringList wrapper = {"unshare"};
+  // A user namespace of its own lets a user other than root mount.
+  if (::geteuid() != 0)
+    wrapper << "--user"
+            << "--map-root-user";
+  wrapper << "--mount"
+          << "--propagation"
+          << "private"
+          << "sh"
+          << "-c"
+          << R"(mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$@")" << folder;
+  RerunCurrentTest(wrapper, folder);
+}
+
+}  // namespace testsupport
