@@ -45,9 +45,11 @@ class Scenario:
     def click(self, button):
         self.display.click(self.window, BUTTON_X[button], BUTTON_Y)
 
-    def answer_question(self, yes):
+    def wait_for_question(self):
+        return self.display.wait_for_window(QUESTION, self.program.pid)
+
+    def answer_question(self, question, yes):
         """Answers the yes/no box by its access key: "&Ja" or "&Nein"."""
-        question = self.display.wait_for_window(QUESTION, self.program.pid)
         self.display.keys(question, "alt+j" if yes else "alt+n")
         self.display.wait_until_gone(QUESTION, self.program.pid)
 
@@ -63,9 +65,9 @@ class Scenario:
 
 
 def expect_rows(scenario, count):
-    rows = wait_for(lambda: len(scenario.prefix.rows()) == count or None,
-                    f"{count} rows in the working database", timeout=5)
-    return rows
+    """The working database holds count rows, now or within a few seconds."""
+    wait_for(lambda: len(scenario.prefix.rows()) == count,
+             f"{count} rows in the working database", timeout=5)
 
 
 def start(scenario):
@@ -84,13 +86,15 @@ def working_database_open_and_empty(scenario):
 def clear_table_declined(scenario):
     scenario.prefix.add_row(1)
     scenario.click("Clear table")
-    scenario.answer_question(yes=False)
-    expect_rows(scenario, 1)
+    scenario.answer_question(scenario.wait_for_question(), yes=False)
 
 
 def clear_table(scenario):
     scenario.click("Clear table")
-    scenario.answer_question(yes=True)
+    question = scenario.wait_for_question()
+    # The window asks only once the declined command has ended: its row must still be there.
+    expect_rows(scenario, 1)
+    scenario.answer_question(question, yes=True)
     expect_rows(scenario, 0)
 
 

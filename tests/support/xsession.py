@@ -1,6 +1,6 @@
 """An X display for driving the program from outside, as a user would: Xvfb on a free display,
-windows found, clicked and typed into with xdotool, the clipboard read with xclip, screenshots
-taken with ImageMagick's import. Every wait polls for its condition up to a time-out."""
+windows found, clicked and typed into with xdotool, screenshots taken with ImageMagick's
+import. Every wait polls for its condition up to a time-out."""
 
 import os
 import select
@@ -101,9 +101,6 @@ class XDisplay:
     def keys(self, window, *keys):
         """Keys typed into the window, focused first (there is no window manager to do it)."""
         self.xdotool("windowfocus", "--sync", window, "key", "--clearmodifiers", *keys)
-
-    def clipboard_text(self):
-        return self.run("xclip", "-o", "-selection", "clipboard").stdout
 
     def screenshot(self, path):
         self.run("import", "-window", "root", str(path))
