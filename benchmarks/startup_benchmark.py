@@ -85,11 +85,12 @@ class MapWatch:
         self.socket.close()
 
 
-def time_to_window(watch, start):
+def time_to_window(watch, command, environment):
     """Seconds from the launch to the window; the process is ended afterwards."""
     watch.drain()
     launched = time.monotonic()
-    process = start()
+    process = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
     mapped = watch.wait_for_map()
     process.kill()
     process.wait()
@@ -97,25 +98,19 @@ def time_to_window(watch, start):
 
 
 def main(build_dir, source_dir, runs):
+    bare = Path(build_dir, "benchmarks/bare_window")
+    commands = {PROGRAM: [Path(build_dir, "app/zarel_750_e")], BARE: [bare],
+                BARE_WITH_TEXT: [bare, "--text"]}
+    times = {name: [] for name in commands}
     with tempfile.TemporaryDirectory(prefix="zarel-startup-") as folder, XDisplay() as display, \
             StandInPrefix(build_dir, source_dir, Path(folder, "prefix")) as prefix:
         watch = MapWatch(display)
         environment = prefix.program_environment(display)
-
-        def start_program():
-            prefix.create_working_database()
-            return prefix.start_program(display, subprocess.DEVNULL)
-
-        def bare(*arguments):
-            return lambda: subprocess.Popen(
-                [Path(build_dir, "benchmarks/bare_window"), *arguments], env=environment,
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-        starts = {PROGRAM: start_program, BARE: bare(), BARE_WITH_TEXT: bare("--text")}
-        times = {name: [] for name in starts}
         for run in range(runs + 1):  # the first turn only warms the caches
-            for name, start in starts.items():
-                seconds = time_to_window(watch, start)
+            for name, command in commands.items():
+                if name == PROGRAM:
+                    prefix.create_working_database()
+                seconds = time_to_window(watch, command, environment)
                 if run > 0:
                     times[name].append(seconds)
         watch.close()
