@@ -17,6 +17,7 @@ import tempfile
 import time
 from pathlib import Path
 
+sys.dont_write_bytecode = True  # keeps the source tree clean of __pycache__
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "support"))
 from stand_in_prefix import StandInPrefix  # noqa: E402
 from xsession import DEFAULT_TIMEOUT, XDisplay  # noqa: E402

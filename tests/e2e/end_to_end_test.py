@@ -13,6 +13,7 @@ import tempfile
 import traceback
 from pathlib import Path
 
+sys.dont_write_bytecode = True  # keeps the source tree clean of __pycache__
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 from stand_in_prefix import StandInPrefix  # noqa: E402
 from xsession import XDisplay, wait_for  # noqa: E402
