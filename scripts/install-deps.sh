@@ -13,4 +13,6 @@ $SUDO apt-get install -y -q --no-install-recommends \
   libgtest-dev libgmock-dev googletest \
   libsqlite3-dev sqlite3 \
   poppler-utils xvfb xauth xclip fonts-dejavu-core xdg-utils \
-  util-linux mount
+  util-linux mount \
+  clang libclang-rt-14-dev \
+  xdotool imagemagick

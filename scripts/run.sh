@@ -12,11 +12,7 @@ mkdir -p "$prefix"
 export ZAREL_PREFIX=$prefix
 build/tools/create-working-database --force >/dev/null
 
-# The registry answers the USB bridge's interface key with COM7, as the bridge's driver would.
-cat > "$prefix/registry.reg" <<'REG'
-[HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Enum\USB\Vid_10C4&Pid_830F&Mi_00\0001_00\Device Parameters]
-"PortName"="COM7"
-REG
+cp tools/demo-registry.reg "$prefix/registry.reg"
 
 coproc SIM { exec build/tools/tq750-sim --data "$data" --prefix "$prefix" --com 7; }
 sim_pid=$SIM_PID

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the project twice (plain, and with ASan+UBSan) and runs every test in both builds.
+# Builds the project twice (plain, and with ASan+UBSan) and runs every test in both builds, then
+# builds the fuzz targets and runs each for a short while on its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
@@ -12,3 +13,4 @@ for variant in "" --sanitize; do
   dir=build; [ -n "$variant" ] && dir=build-asan
   ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 120
 done
+scripts/fuzz.sh 10

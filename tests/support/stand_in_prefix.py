@@ -1,0 +1,77 @@
+"""A prefix folder as scripts/run.sh makes it: the stand-in instrument behind COM7, the demo
+registry file and a fresh working database; and the program started on it."""
+
+import os
+import shutil
+import sqlite3
+import subprocess
+from contextlib import closing
+from pathlib import Path
+
+from xsession import read_line
+
+WORKING_DATABASE = Path("public/Orlix/Zarel_E/Data/Zarel_750_e.abs")
+COM_PORT = "7"
+
+
+class StandInPrefix:
+    def __init__(self, build_dir, source_dir, folder, data_file="tools/demo-data.txt"):
+        self.build_dir = Path(build_dir)
+        self.folder = Path(folder)
+        self.folder.mkdir(parents=True, exist_ok=True)
+        shutil.copy(Path(source_dir, "tools/demo-registry.reg"), self.folder / "registry.reg")
+        self.create_working_database()
+        self.instrument_log = open(self.folder / "tq750-sim.log", "wb")
+        self.instrument = subprocess.Popen(
+            [self.build_dir / "tools/tq750-sim", "--data", Path(source_dir, data_file),
+             "--prefix", self.folder, "--com", COM_PORT],
+            stdout=subprocess.PIPE, stderr=self.instrument_log)
+        self.device = read_line(self.instrument.stdout, "the stand-in instrument's device")
+
+    def close(self):
+        self.instrument.terminate()
+        self.instrument.wait()
+        self.instrument.stdout.close()
+        self.instrument_log.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def create_working_database(self):
+        """A fresh, empty working database, made as an installer would."""
+        subprocess.run([self.build_dir / "tools/create-working-database", "--force"],
+                       env=dict(os.environ, ZAREL_PREFIX=str(self.folder)), check=True,
+                       stdout=subprocess.DEVNULL)
+
+    @property
+    def database(self):
+        return self.folder / WORKING_DATABASE
+
+    def program_environment(self, display):
+        """The program on the X display, with every place of the user's inside the folder."""
+        home = self.folder / "home"
+        runtime = self.folder / "runtime"
+        for path in (home, runtime):
+            path.mkdir(mode=0o700, exist_ok=True)
+        return dict(display.environment(), ZAREL_PREFIX=str(self.folder), QT_QPA_PLATFORM="xcb",
+                    HOME=str(home), XDG_RUNTIME_DIR=str(runtime),
+                    XDG_CONFIG_HOME=str(home / ".config"), XDG_DATA_HOME=str(home / ".local"))
+
+    def start_program(self, display, log):
+        return subprocess.Popen([self.build_dir / "app/zarel_750_e"],
+                                env=self.program_environment(display),
+                                stdout=log, stderr=subprocess.STDOUT)
+
+    def rows(self):
+        """The rows of the working database's table, each as its 19 texts."""
+        with closing(sqlite3.connect(f"file:{self.database}?mode=ro", uri=True)) as connection:
+            cursor = connection.execute("SELECT * FROM measurements ORDER BY id")
+            return [row[1:] for row in cursor.fetchall()]
+
+    def add_row(self, number):
+        """A row written from outside, as an earlier run would have left it."""
+        with closing(sqlite3.connect(self.database)) as connection, connection:
+            connection.execute('INSERT INTO measurements ("No") VALUES (?)', (str(number),))

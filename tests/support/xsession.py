@@ -1,0 +1,106 @@
+"""An X display for driving the program from outside, as a user would: Xvfb on a free display,
+windows found, clicked and typed into with xdotool, screenshots taken with ImageMagick's
+import. Every wait polls for its condition up to a time-out."""
+
+import os
+import select
+import subprocess
+import time
+
+DEFAULT_TIMEOUT = 10.0
+POLL_INTERVAL = 0.02
+SCREEN = "1600x1000x24"
+
+
+def wait_for(condition, what, timeout=DEFAULT_TIMEOUT):
+    """Polls condition until it gives a true value, which it returns."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout:g} s waiting for {what}")
+        time.sleep(POLL_INTERVAL)
+
+
+def read_line(pipe, what, timeout=DEFAULT_TIMEOUT):
+    """One line from a pipe (binary mode), without its end."""
+    line = b""
+    deadline = time.monotonic() + timeout
+    while not line.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([pipe], [], [], left)[0]:
+            raise AssertionError(f"timed out after {timeout:g} s waiting for {what}")
+        byte = os.read(pipe.fileno(), 1)
+        if not byte:
+            raise AssertionError(f"{what}: the pipe closed after {line!r}")
+        line += byte
+    return line.decode().rstrip("\n")
+
+
+class XDisplay:
+    """Xvfb on a display that it picks itself (-displayfd), so that parallel runs never clash;
+    it stays up when its last client goes (a reset would refuse the next program meanwhile)."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp",
+             "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end, "rb") as pipe:
+            self.name = ":" + read_line(pipe, "Xvfb to pick a display")
+
+    def close(self):
+        self.server.terminate()
+        self.server.wait()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def environment(self):
+        return dict(os.environ, DISPLAY=self.name)
+
+    def run(self, *command):
+        return subprocess.run(command, env=self.environment(), capture_output=True, text=True,
+                              timeout=DEFAULT_TIMEOUT)
+
+    def xdotool(self, *arguments):
+        result = self.run("xdotool", *arguments)
+        if result.returncode != 0:
+            raise AssertionError(f"xdotool {' '.join(arguments)} failed: {result.stderr.strip()}")
+        return result.stdout
+
+    def visible_windows(self, title, pid):
+        """Ids of the mapped windows of the process whose title matches the regular expression."""
+        result = self.run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid),
+                          "--name", title)
+        return result.stdout.split()
+
+    def wait_for_window(self, title, pid, timeout=DEFAULT_TIMEOUT):
+        windows = wait_for(lambda: self.visible_windows(title, pid),
+                           f"a window titled {title!r}", timeout)
+        if len(windows) != 1:
+            raise AssertionError(f"{len(windows)} windows titled {title!r}, not one")
+        return windows[0]
+
+    def wait_until_gone(self, title, pid, timeout=DEFAULT_TIMEOUT):
+        wait_for(lambda: not self.visible_windows(title, pid),
+                 f"the window titled {title!r} to go", timeout)
+
+    def click(self, window, x, y):
+        """A left click at (x, y) inside the window. (mousemove --sync would wait for ever when
+        the pointer stands there already; the click follows the move on the same connection.)"""
+        self.xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
+
+    def keys(self, window, *keys):
+        """Keys typed into the window, focused first (there is no window manager to do it)."""
+        self.xdotool("windowfocus", "--sync", window, "key", "--clearmodifiers", *keys)
+
+    def screenshot(self, path):
+        self.run("import", "-window", "root", str(path))
