@@ -23,28 +23,14 @@ std::u16string CharsOf(const std::string& bytes) {
 
 // A record body of 86 characters with all three stages present. In each block: the flag, two
 // characters not read, then speed, CO, NO, NO2, NOx.
+// clang-format off
 const std::string kBody =
-    "M01"
-    "2401151030"
-    "3  "
-    " 820"
-    "0.02"
-    " 145"
-    "  25"
-    " 170"
-    "3  "
-    "2480"
-    "0.01"
-    " 310"
-    "  42"
-    " 352"
-    "3  "
-    "1820"
-    "0.04"
-    " 455"
-    "  61"
-    " 516"
+    "M01" "2401151030"
+    "3  " " 820" "0.02" " 145" "  25" " 170"
+    "3  " "2480" "0.01" " 310" "  42" " 352"
+    "3  " "1820" "0.04" " 455" "  61" " 516"
     "1013";
+// clang-format on
 
 using Row = std::map<std::string, std::string>;  // field name -> value, empty values left out
 
