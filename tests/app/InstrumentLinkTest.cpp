@@ -10,6 +10,7 @@
 
 #include "app/InstrumentLink.h"
 #include "platform/RuntimeErrors.h"
+#include "tests/support/CountingCommApi.h"
 #include "tests/support/PtyPort.h"
 #include "tests/support/RecordingDialogHost.h"
 #include "tests/support/ScopedPrefix.h"
@@ -296,6 +297,38 @@ TEST(InstrumentLinkNestingTest, WaitFollowsAPortClosedAndReopenedInsideIt) {
   EXPECT_FALSE(link.TdaError);
   EXPECT_EQ(NotifierWarnings::Taken(), std::vector<std::string>());
   EXPECT_EQ(pty.ReadFromMaster(5), "R004\r");
+  link.CloseCom();
+}
+
+// The device goes away while the link waits (an unplugged USB adapter): the port reads as hung
+// up from then on. The wait ends through its ticks as after silence, and it waits for each tick
+// instead of turning at full speed: a pass of the wait asks the port's state once.
+TEST(InstrumentLinkHangUpTest, HungUpPortWaitsForTheTicksWithoutSpinning) {
+  PtyPort pty(7);
+  std::ofstream(pty.Prefix() / "registry.reg") << kInterfaceKey << "\"PortName\"=\"COM7\"\n";
+  TempFolder emptySysfs;
+  testsupport::RecordingDialogHost dialogs;
+  testsupport::ScopedDialogHost installedDialogs{dialogs};
+  CountingCommApi comm(platform::SystemCommApi());
+  InstrumentLink link{comm, [&] { return platform::CreateSystemRegistry(emptySysfs.Path()); }};
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { link.Timer1Timer(); });
+  timer.start(kTickMs);
+  link.TdaError = false;
+  link.OpenCom();
+  ASSERT_TRUE(link.Rs232.ComOpen);
+
+  pty.HangUp();
+  QElapsedTimer waited;
+  waited.start();
+  link.SendCommand(u"R004");
+
+  EXPECT_TRUE(link.TdaError);
+  EXPECT_EQ(link.Answer, u"");
+  EXPECT_GE(waited.elapsed(), kAnswerTicks * kTickMs * 85 / 100) << "ten ticks of the timer";
+  EXPECT_GE(comm.failedStatusQueries, 1u);
+  EXPECT_LE(comm.statusQueries, 5u * kAnswerTicks) << "passes of the wait";
+  EXPECT_TRUE(dialogs.Calls().empty());
   link.CloseCom();
 }
 
