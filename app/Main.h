@@ -13,6 +13,7 @@
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Table.h"
 
+class HourglassCursor;
 class MeasurementGridModel;
 class QAction;
 class QFrame;
@@ -107,6 +108,21 @@ class TFormMain : public QMainWindow {
   // While an instrument command runs, the commands that would reach the table or the link are
   // disabled, and a held close request is carried out once it has ended.
   void GuardBusyChanged(bool busy);
+
+  // "Get data" (Download.cpp). Whether the new rows may go into the table, after emptying it if
+  // the user wants; false when the user declines both.
+  [[nodiscard]] bool SettleTableForDownload();
+  // The transfer, up to its final step; returns early when an exchange failed.
+  void DownloadFromInstrument(HourglassCursor& hourglass);
+  // The exchanges before the counts; false when one failed.
+  [[nodiscard]] bool PrepareInstrument();
+  // Each step moves the progress bar one on.
+  [[nodiscard]] bool ReadCustomerEntries(int32_t count, int32_t& progress);
+  void ReadTestRecords(int32_t lastIndex, int32_t& progress);
+  void AppendRecordRow(int32_t number, const std::u16string& line);
+  void StepProgress(int32_t& progress);
+  // Runs on every way out of the transfer.
+  void EndDownload(HourglassCursor& hourglass);
 
   InstrumentLink Link;  // Rs232 and the link's state
   CommandGuard Guard;
