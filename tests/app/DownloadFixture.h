@@ -11,6 +11,7 @@
 
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/CountingCommApi.h"
+#include "tests/support/InstrumentPort.h"
 #include "tests/support/PtyPort.h"
 #include "tools/sim/RecordLine.h"
 #include "tools/sim/StandInInstrument.h"
@@ -19,13 +20,6 @@ namespace download_test {
 
 using Rows = std::vector<std::vector<std::string>>;
 using Log = std::vector<std::string>;
-
-inline constexpr const char* kInterfaceKey =
-    "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Enum\\USB\\Vid_10C4&Pid_830F&Mi_00\\0001_00"
-    "\\Device Parameters]\n";
-inline constexpr const char* kDeviceKey =
-    "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Enum\\USB\\Vid_10C4&Pid_830F\\0001"
-    "\\Device Parameters]\n";
 
 // Three customers and three records: the first and third name a customer, the second none.
 inline sim::InstrumentMemory Memory(sim::Variant variant) {
@@ -113,9 +107,7 @@ class DownloadTest : public MainWindowTest {
   // The stand-in behind COM7 as the registry names it.
   void StartInstrument(sim::InstrumentMemory memory, sim::FaultPlan faults = {}) {
     instrument_ = std::make_unique<sim::StandInInstrument>(std::move(memory), std::move(faults));
-    std::filesystem::create_directories(folder_.Path() / "ports");
-    std::filesystem::create_symlink(instrument_->DevicePath(), folder_.Path() / "ports" / "COM7");
-    folder_.WriteFile("registry.reg", std::string(kInterfaceKey) + "\"PortName\"=\"COM7\"\n");
+    testsupport::PutInstrumentPort(folder_.Path(), 7, instrument_->DevicePath());
   }
 
   // The window on the empty working database, its table then filled with rows numbered so.

@@ -328,7 +328,8 @@ TEST_F(DownloadTest, HangUpInTheRecordsKeepsTheRowsBeforeAndDoesNotSpin) {
 TEST_F(DownloadTest, NoPortFoundShowsTheDriverBoxThenTheCommunicationError) {
   StartWindow();
   // Both keys exist and name no port; they hide whatever adapter the machine has.
-  folder_.WriteFile("registry.reg", std::string(kInterfaceKey) + kDeviceKey);
+  folder_.WriteFile("registry.reg",
+                    std::string(testsupport::kInterfaceKey) + testsupport::kDeviceKey);
 
   GetData();
 

@@ -11,6 +11,7 @@
 #include "app/InstrumentLink.h"
 #include "platform/RuntimeErrors.h"
 #include "tests/support/CountingCommApi.h"
+#include "tests/support/InstrumentPort.h"
 #include "tests/support/PtyPort.h"
 #include "tests/support/RecordingDialogHost.h"
 #include "tests/support/ScopedPrefix.h"
@@ -22,9 +23,7 @@ namespace {
 using testsupport::DialogKind;
 
 constexpr int kTickMs = 100;
-constexpr const char* kInterfaceKey =
-    "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Enum\\USB\\Vid_10C4&Pid_830F&Mi_00\\0001_00"
-    "\\Device Parameters]\n";
+using testsupport::kInterfaceKey;
 
 // A fault plan with one fault set by `set`.
 template <typename Set>
@@ -55,9 +54,7 @@ class InstrumentLinkTest : public ::testing::Test {
   void StartInstrument(sim::FaultPlan faults = {},
                        sim::InstrumentMemory memory = sim::DefaultMemory(sim::Variant::kTQ750E)) {
     instrument_ = std::make_unique<sim::StandInInstrument>(std::move(memory), std::move(faults));
-    std::filesystem::create_directories(prefix_.Path() / "ports");
-    std::filesystem::create_symlink(instrument_->DevicePath(), prefix_.Path() / "ports" / "COM7");
-    prefix_.WriteFile("registry.reg", std::string(kInterfaceKey) + "\"PortName\"=\"COM7\"\n");
+    testsupport::PutInstrumentPort(prefix_.Path(), 7, instrument_->DevicePath());
   }
 
   // One command of a command handler: the latch is reset before the exchange.
