@@ -1,13 +1,13 @@
 // "Get data": the customer entries and test records of the instrument into the table.
 
 #include <QProgressBar>
-#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <span>
 #include <thread>
 
 #include "app/CountsAnswer.h"
+#include "app/DownloadProgress.h"
 #include "app/HourglassCursor.h"
 #include "app/InstrumentRecords.h"
 #include "app/Main.h"
@@ -68,9 +68,7 @@ void TFormMain::DownloadFromInstrument(HourglassCursor& hourglass) {
   // A failure of "R301" shows at the next exchange, which is skipped then.
   Link.SendCommand(u"R301");
   const CountsAnswer counts = ReadCounts(Link.Answer);
-  pb->setMaximum(counts.Sum());
-  pb->setValue(0);
-  int32_t progress = 0;
+  DownloadProgress progress(*pb, counts.Sum());
   if (!ReadCustomerEntries(counts.count2, progress)) return;
   ReadTestRecords(counts.count1, progress);
 }
@@ -90,7 +88,7 @@ bool TFormMain::PrepareInstrument() {
   return true;
 }
 
-bool TFormMain::ReadCustomerEntries(int32_t count, int32_t& progress) {
+bool TFormMain::ReadCustomerEntries(int32_t count, DownloadProgress& progress) {
   for (int32_t index = 0; index < count; ++index) {
     if (!Exchange(Link, u"R303" + platform::FromAnsi(IntToStrZero(index, kIndexWidth)))) {
       return false;
@@ -100,12 +98,12 @@ bool TFormMain::ReadCustomerEntries(int32_t count, int32_t& progress) {
     if (KundennrZahl < kStoredCustomerEntries) {
       Kundennr[static_cast<std::size_t>(KundennrZahl++)] = CustomerEntry(Link.Answer, bTQ750PlusE);
     }
-    StepProgress(progress);
+    progress.Step();
   }
   return true;
 }
 
-void TFormMain::ReadTestRecords(int32_t lastIndex, int32_t& progress) {
+void TFormMain::ReadTestRecords(int32_t lastIndex, DownloadProgress& progress) {
   // Numbering goes on from the last row's number; a number without digits starts it again.
   TableMain.Last();
   int32_t number = 0;
@@ -116,7 +114,7 @@ void TFormMain::ReadTestRecords(int32_t lastIndex, int32_t& progress) {
     // A line received only in part before the time-out is not used.
     if (!Exchange(Link, u"R302" + IntToStrWidth(index, kIndexWidth))) return;
     if (IsListEndLine(Link.Answer)) return;
-    StepProgress(progress);
+    progress.Step();
     if (number == std::numeric_limits<int32_t>::max()) throw platform::EIntOverflow();
     AppendRecordRow(++number, Link.Answer);
   }
@@ -135,12 +133,6 @@ void TFormMain::AppendRecordRow(int32_t number, const std::u16string& line) {
     fields.GetField(static_cast<int>(i) + 1).SetAsAnsiString(values[i]);
   }
   TableMain.Post();
-}
-
-// The bar stays full when more steps come than the counts announced.
-void TFormMain::StepProgress(int32_t& progress) {
-  ++progress;
-  pb->setValue(std::min(progress, pb->maximum()));
 }
 
 void TFormMain::EndDownload(HourglassCursor& hourglass) {

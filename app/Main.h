@@ -13,6 +13,7 @@
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Table.h"
 
+class DownloadProgress;
 class HourglassCursor;
 class MeasurementGridModel;
 class QAction;
@@ -116,11 +117,9 @@ class TFormMain : public QMainWindow {
   void DownloadFromInstrument(HourglassCursor& hourglass);
   // The exchanges before the counts; false when one failed.
   [[nodiscard]] bool PrepareInstrument();
-  // Each step moves the progress bar one on.
-  [[nodiscard]] bool ReadCustomerEntries(int32_t count, int32_t& progress);
-  void ReadTestRecords(int32_t lastIndex, int32_t& progress);
+  [[nodiscard]] bool ReadCustomerEntries(int32_t count, DownloadProgress& progress);
+  void ReadTestRecords(int32_t lastIndex, DownloadProgress& progress);
   void AppendRecordRow(int32_t number, const std::u16string& line);
-  void StepProgress(int32_t& progress);
   // Runs on every way out of the transfer.
   void EndDownload(HourglassCursor& hourglass);
 

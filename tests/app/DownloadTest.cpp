@@ -264,7 +264,42 @@ TEST_F(DownloadTest, ZeroRecordsAddNoRowAndShowNoBox) {
   EXPECT_TRUE(host_.Calls().empty());
   EXPECT_TRUE(TFormMainProbe::Modified(form));
   EXPECT_EQ(form.pb->value(), 0);
+  EXPECT_LT(form.pb->minimum(), form.pb->maximum()) << "an empty range would show a busy bar";
 }
+
+struct ProgressCase {
+  const char* name;
+  int count3;  // with three entries and three records; count 4 is 1
+  int maximum;
+  std::vector<int> values;  // every value the bar took
+};
+
+void PrintTo(const ProgressCase& c, std::ostream* out) { *out << c.name; }
+
+class ProgressTest : public DownloadTest, public ::testing::WithParamInterface<ProgressCase> {};
+
+TEST_P(ProgressTest, BarStaysWithinTheAnnouncedRange) {
+  const ProgressCase& c = GetParam();
+  sim::InstrumentMemory memory = Memory(sim::Variant::kTQ750E);
+  memory.count3 = c.count3;
+  StartInstrument(memory);
+  TFormMain& form = StartWindow();
+
+  GetData();
+
+  EXPECT_EQ(TableRows(), NumberedRows(1));
+  EXPECT_EQ(form.pb->maximum(), c.maximum);
+  EXPECT_EQ(progress_, c.values);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, ProgressTest,
+    ::testing::Values(ProgressCase{"FewerStepsAnnounced", -5, 3 + 3 - 5 + 1, {1, 2, 0}},
+                      ProgressCase{"CountsAddUpToNothing", -7, 1, {}},
+                      ProgressCase{"CountsAddUpToLessThanNothing", -20, 1, {}}),
+    [](const ::testing::TestParamInfo<ProgressCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST_F(DownloadTest, SilentW3071EndsTheDownloadWithOneBox) {
   StartInstrument(Memory(sim::Variant::kTQ750E), {.silentFrom = 3});
