@@ -266,16 +266,26 @@ class NotifierWarnings {
   QtMessageHandler previous_ = nullptr;
 };
 
-// A command run inside the wait may close the port, show a box and leave the port opened again
-// (on the same descriptor number, most likely) before the wait goes on.
-TEST(InstrumentLinkNestingTest, WaitFollowsAPortClosedAndReopenedInsideIt) {
-  PtyPort pty(7);
-  std::ofstream(pty.Prefix() / "registry.reg") << kInterfaceKey << "\"PortName\"=\"COM7\"\n";
+// The link on a pseudo-terminal behind COM7 that the test talks to itself, through a comm layer
+// that counts what goes through.
+class InstrumentLinkPtyTest : public ::testing::Test {
+ protected:
+  InstrumentLinkPtyTest() {
+    std::ofstream(pty.Prefix() / "registry.reg") << kInterfaceKey << "\"PortName\"=\"COM7\"\n";
+  }
+  ~InstrumentLinkPtyTest() override { link.CloseCom(); }
+
+  PtyPort pty{7};
   TempFolder emptySysfs;
   testsupport::RecordingDialogHost dialogs;
   testsupport::ScopedDialogHost installedDialogs{dialogs};
-  InstrumentLink link{platform::SystemCommApi(),
-                      [&] { return platform::CreateSystemRegistry(emptySysfs.Path()); }};
+  CountingCommApi comm{platform::SystemCommApi()};
+  InstrumentLink link{comm, [this] { return platform::CreateSystemRegistry(emptySysfs.Path()); }};
+};
+
+// A command run inside the wait may close the port, show a box and leave the port opened again
+// (on the same descriptor number, most likely) before the wait goes on.
+TEST_F(InstrumentLinkPtyTest, WaitFollowsAPortClosedAndReopenedInsideIt) {
   NotifierWarnings warnings;
   QObject context;  // takes the timers below along when the test ends
   QTimer::singleShot(0, &context, [&] {
@@ -294,20 +304,12 @@ TEST(InstrumentLinkNestingTest, WaitFollowsAPortClosedAndReopenedInsideIt) {
   EXPECT_FALSE(link.TdaError);
   EXPECT_EQ(NotifierWarnings::Taken(), std::vector<std::string>());
   EXPECT_EQ(pty.ReadFromMaster(5), "R004\r");
-  link.CloseCom();
 }
 
 // The device goes away while the link waits (an unplugged USB adapter): the port reads as hung
 // up from then on. The wait ends through its ticks as after silence, and it waits for each tick
 // instead of turning at full speed: a pass of the wait asks the port's state once.
-TEST(InstrumentLinkHangUpTest, HungUpPortWaitsForTheTicksWithoutSpinning) {
-  PtyPort pty(7);
-  std::ofstream(pty.Prefix() / "registry.reg") << kInterfaceKey << "\"PortName\"=\"COM7\"\n";
-  TempFolder emptySysfs;
-  testsupport::RecordingDialogHost dialogs;
-  testsupport::ScopedDialogHost installedDialogs{dialogs};
-  CountingCommApi comm(platform::SystemCommApi());
-  InstrumentLink link{comm, [&] { return platform::CreateSystemRegistry(emptySysfs.Path()); }};
+TEST_F(InstrumentLinkPtyTest, HungUpPortWaitsForTheTicksWithoutSpinning) {
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] { link.Timer1Timer(); });
   timer.start(kTickMs);
@@ -326,7 +328,6 @@ TEST(InstrumentLinkHangUpTest, HungUpPortWaitsForTheTicksWithoutSpinning) {
   EXPECT_GE(comm.failedStatusQueries, 1u);
   EXPECT_LE(comm.statusQueries, 5u * kAnswerTicks) << "passes of the wait";
   EXPECT_TRUE(dialogs.Calls().empty());
-  link.CloseCom();
 }
 
 }  // namespace
