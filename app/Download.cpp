@@ -18,7 +18,7 @@
 
 namespace {
 
-// The instrument needs these after "W908" and, a TQ750Plus E, after telling its firmware. The
+// Pauses the instrument needs: after "W908", and on a TQ750Plus E after its firmware answer. The
 // thread sleeps: no window message is handled meanwhile.
 constexpr std::chrono::milliseconds kPreparationPause(300);
 constexpr std::chrono::milliseconds kPlusEPause(100);
