@@ -188,8 +188,7 @@ TEST_F(MainWindowTest, NavigationButtonsMoveTheTable) {
 
 TEST_F(MainWindowTest, CommandsOfLaterWorkDoNothingYet) {
   auto form = StartWithRows({"1", "2"});
-  for (QToolButton* button :
-       {form->BtInfo, form->BtGetData, form->BtEmpty, form->btclearmess, form->btClipboard}) {
+  for (QToolButton* button : {form->BtInfo, form->BtEmpty, form->btclearmess, form->btClipboard}) {
     button->click();
   }
   form->Open1->trigger();

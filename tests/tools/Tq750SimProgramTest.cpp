@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PtyPort.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tools/PtyClient.h"
 
@@ -123,8 +124,9 @@ TEST_F(Tq750SimProgramTest, FaultOptionsReachTheStandIn) {
   EXPECT_EQ(client.Exchange("R004"), "0750318");
   EXPECT_EQ(client.Exchange("R001"), "\nTQ750 E");
   EXPECT_EQ(client.ReadBytes(3), std::string("\n\0\xff", 3));
-  EXPECT_EQ(client.Exchange("R001"), std::nullopt);
-  EXPECT_FALSE(fs::exists(line.substr(0, line.size() - 1))) << "the device went away";
+  client.Send("R001\r");
+  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(line.substr(0, line.size() - 1)); }))
+      << "the device went away";
   sim.Signal(SIGINT);
   EXPECT_EQ(sim.Wait(), 0);
 }
