@@ -53,8 +53,9 @@ class DownloadGuardTest : public DownloadTest,
 
 TEST_P(DownloadGuardTest, LeavesTheDownloadsRowsAsAnUndisturbedOne) {
   const TriedCommand& command = GetParam();
-  // Two rows have been posted when the third record is asked for.
-  constexpr std::size_t kThirdRecordCommand = 12;
+  // One row has been posted when the second record is asked for; two records and the list-end
+  // line are still to come, some 200 ms on the line.
+  constexpr std::size_t kSecondRecordCommand = 11;
   StartInstrument(Memory(sim::Variant::kTQ750E), {.pacedAt9600 = true});
   TFormMain& form = StartWindow();
   form.show();
@@ -71,9 +72,9 @@ TEST_P(DownloadGuardTest, LeavesTheDownloadsRowsAsAnUndisturbedOne) {
   QTimer watch;
   watch.setInterval(std::chrono::milliseconds(5));
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (ticksWhenTried >= 0 || instrument_->CommandLog().size() < kThirdRecordCommand) return;
+    if (ticksWhenTried >= 0 || instrument_->CommandLog().size() < kSecondRecordCommand) return;
     ticksWhenTried = ticks;
-    EXPECT_EQ(TableRows().size(), 2u);
+    EXPECT_EQ(TableRows().size(), 1u);
     command.act(form);
   });
   watch.start();
