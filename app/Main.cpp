@@ -68,6 +68,7 @@ TFormMain::TFormMain(platform::CommApi& comm, QWidget* parent) : QMainWindow(par
   CreatePanel3();
   CreateGrid();
   CreateMenu();
+  CreateDialogs();
 
   auto* middle = new QHBoxLayout;
   middle->setContentsMargins(0, 0, 0, 0);
@@ -178,6 +179,13 @@ void TFormMain::CreateMenu() {
   Help1 = menuBar()->addAction(QStringLiteral("Help"));
 }
 
+void TFormMain::CreateDialogs() {
+  for (FileDialog* dialog : {&SaveDialog, &OpenDialog}) {
+    dialog->DefaultExt = u".CSV";
+    dialog->Filter = u"CSV file|*.csv|All files|*.*";
+  }
+}
+
 void TFormMain::WireEvents() {
   Connect(BtExit, &TFormMain::BtExitClick);
   Connect(BtInfo, &TFormMain::BtInfoClick);
@@ -239,8 +247,8 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 }
 
 void TFormMain::GuardBusyChanged(bool busy) {
-  for (QToolButton* button : {BtInfo, BtClear, BtGetData, btClipboard, BtEmpty, btclearmess,
-                              btDelete}) {
+  for (QToolButton* button :
+       {BtInfo, BtClear, BtGetData, btClipboard, BtEmpty, btclearmess, btDelete}) {
     button->setEnabled(!busy);
   }
   for (QAction* action : {Open1, MnSave}) action->setEnabled(!busy);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/CommandGuard.h"
+#include "app/FileDialog.h"
 #include "app/InstrumentLink.h"
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Table.h"
@@ -57,6 +58,8 @@ class TFormMain : public QMainWindow {
   QAction* MnSave;
   QAction* N1;
   QAction* Exit1;
+  FileDialog SaveDialog{FileDialog::Kind::kSave};
+  FileDialog OpenDialog{FileDialog::Kind::kOpen};
   QToolButton* btDelete;
   QToolButton* BtExit;
   QAction* Help1;
@@ -92,10 +95,15 @@ class TFormMain : public QMainWindow {
   void CreatePanel3();
   void CreateGrid();
   void CreateMenu();
+  void CreateDialogs();
   void WireEvents();
   // Runs a handler of the window: an escaping exception shows in the error box.
   void Connect(QToolButton* button, void (TFormMain::*handler)());
   void Connect(QAction* action, void (TFormMain::*handler)());
+
+  // The table as a CSV file: written to, or its rows replaced by the rows of, the file Filename.
+  void SaveCsv();
+  void LoadCsv();
 
   // Closes the table, empties it and opens it again.
   void EmptyTableMain();

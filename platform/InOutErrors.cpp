@@ -48,15 +48,17 @@ int InOutCodeOfErrno(int errnoValue) {
       return kSharingViolation;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // beyond the size limit of the process or of the file system
       return kDiskFull;
     default:
       return kGeneralFailure;
   }
 }
 
+EInOutError InOutErrorOfCode(int code) { return EInOutError(code, InOutErrorMessage(code)); }
+
 EInOutError InOutErrorOfErrno(int errnoValue) {
-  const int code = InOutCodeOfErrno(errnoValue);
-  return EInOutError(code, InOutErrorMessage(code));
+  return InOutErrorOfCode(InOutCodeOfErrno(errnoValue));
 }
 
 }  // namespace platform

@@ -25,6 +25,9 @@ inline constexpr int kDiskFull = 112;
 // kGeneralFailure, so that they never pose as one of the codes with a text.
 [[nodiscard]] int InOutCodeOfErrno(int errnoValue);
 
+// The exception of a runtime code.
+[[nodiscard]] EInOutError InOutErrorOfCode(int code);
+
 // The exception for a failure that the operating system reported with errnoValue.
 [[nodiscard]] EInOutError InOutErrorOfErrno(int errnoValue);
 

@@ -11,4 +11,4 @@ $SUDO apt-get install -y -q --no-install-recommends \
   libgl-dev libglx-dev \
   libgtest-dev libgmock-dev googletest \
   libsqlite3-dev sqlite3 \
-  poppler-utils xvfb xauth fonts-dejavu-core xdg-utils
+  poppler-utils xvfb xauth xclip fonts-dejavu-core xdg-utils

@@ -29,6 +29,10 @@ void SqliteStatement::BindInt64(int parameter, sqlite3_int64 value) {
   if (sqlite3_bind_int64(statement_, parameter, value) != SQLITE_OK) Fail();
 }
 
+void SqliteStatement::BindNull(int parameter) {
+  if (sqlite3_bind_null(statement_, parameter) != SQLITE_OK) Fail();
+}
+
 bool SqliteStatement::Step() {
   const int result = sqlite3_step(statement_);
   if (result == SQLITE_ROW) return true;

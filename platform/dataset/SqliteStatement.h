@@ -19,6 +19,7 @@ class SqliteStatement {
   // Binds the bytes, which must stay unchanged until the statement is reset.
   void BindBlob(int parameter, std::string_view bytes);
   void BindInt64(int parameter, sqlite3_int64 value);
+  void BindNull(int parameter);
 
   // True while a result row is ready; false once the statement is done.
   [[nodiscard]] bool Step();

@@ -9,6 +9,9 @@
 namespace platform {
 namespace {
 
+// Rows of a batch per transaction: a bound on the rows kept to store again after an error.
+constexpr std::size_t kBatchRows = 4096;
+
 std::string ColumnList(const TableDef& definition) {
   std::string list;
   for (const FieldDef& field : definition.fields) {
@@ -52,6 +55,17 @@ std::vector<Field> MakeFields(Table& table, const TableDef& definition) {
   return fields;
 }
 
+// Ends the open transaction: true when it was committed, false when it was rolled back, also
+// by the database itself before.
+bool CommitOrRollBack(sqlite3* connection) {
+  if (sqlite3_get_autocommit(connection) != 0) return false;
+  if (sqlite3_exec(connection, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  if (sqlite3_get_autocommit(connection) == 0) {
+    sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  return false;
+}
+
 }  // namespace
 
 Table::Table(std::string componentName, Database& database, const TableDef& definition)
@@ -71,10 +85,11 @@ void Table::Open() {
 
   const std::string table = QuotedName(definition_.name);
   const std::string columns = ColumnList(definition_);
+  // The last parameter is the row id: NULL gives the next one.
   auto insertRow =
       std::make_unique<SqliteStatement>(connection,
-                                        "INSERT INTO " + table + " (" + columns + ") VALUES (" +
-                                            Placeholders(definition_.fields.size()) + ")",
+                                        "INSERT INTO " + table + " (" + columns + ", id) VALUES (" +
+                                            Placeholders(definition_.fields.size() + 1) + ")",
                                         name_);
   auto selectRow = std::make_unique<SqliteStatement>(
       connection, "SELECT " + columns + " FROM " + table + " WHERE id = ?1", name_);
@@ -103,6 +118,7 @@ void Table::Close() {
 }
 
 void Table::ReleaseCursor() {
+  if (batch_) SecureBatch();
   pending_.reset();
   cachedId_.reset();
   rowIds_.clear();
@@ -143,17 +159,113 @@ void Table::Post() {
 
 void Table::PostPendingRow() {
   if (!pending_) return;
-  for (std::size_t i = 0; i < pending_->size(); ++i) {
-    insertRow_->BindBlob(static_cast<int>(i) + 1, (*pending_)[i]);
+  std::int64_t id = 0;
+  try {
+    id = InsertRow(*pending_, std::nullopt);
+  } catch (...) {
+    if (batch_) SecureBatch();
+    throw;
   }
-  static_cast<void>(insertRow_->Step());
-  insertRow_->Reset();
-  const std::int64_t id = sqlite3_last_insert_rowid(database_.Connection());
   rowIds_.push_back(id);
+  if (batch_) batchRows_.emplace_back(id, *pending_);
   cachedId_ = id;
   cachedRow_ = std::move(*pending_);
   pending_.reset();
   Notify(TableChangeKind::kRowChanged, StoredRows() - 1);
+  if (batch_ && batchRows_.size() >= kBatchRows) {
+    CommitBatchRows();
+    try {
+      ExecuteSql(database_.Connection(), "BEGIN", name_);
+    } catch (...) {
+      EndBatch();
+      throw;
+    }
+  }
+}
+
+std::int64_t Table::InsertRow(const RowValues& values, std::optional<std::int64_t> id) {
+  const int idParameter = static_cast<int>(values.size()) + 1;
+  for (int i = 1; i < idParameter; ++i) {
+    insertRow_->BindBlob(i, values[static_cast<std::size_t>(i) - 1]);
+  }
+  if (id) {
+    insertRow_->BindInt64(idParameter, *id);
+  } else {
+    insertRow_->BindNull(idParameter);
+  }
+  static_cast<void>(insertRow_->Step());
+  insertRow_->Reset();
+  return sqlite3_last_insert_rowid(database_.Connection());
+}
+
+Table::Batch::Batch(Table& table) : table_(table) { table_.BeginBatch(); }
+
+Table::Batch::~Batch() {
+  if (table_.batch_) table_.SecureBatch();
+}
+
+void Table::Batch::Commit() {
+  if (!table_.batch_) return;
+  table_.CommitBatchRows();
+  table_.EndBatch();
+}
+
+void Table::BeginBatch() {
+  CheckActive();
+  // A row appended before the batch is stored on its own.
+  PostPendingRow();
+  ExecuteSql(database_.Connection(), "BEGIN", name_);
+  batch_ = true;
+}
+
+void Table::EndBatch() {
+  batch_ = false;
+  if (!changedInBatch_) return;
+  changedInBatch_ = false;
+  Notify(TableChangeKind::kReset, -1);
+}
+
+void Table::CommitBatchRows() {
+  try {
+    ExecuteSql(database_.Connection(), "COMMIT", name_);
+  } catch (...) {
+    SecureBatch();
+    throw;
+  }
+  batchRows_.clear();
+}
+
+void Table::SecureBatch() noexcept {
+  std::vector<std::pair<std::int64_t, RowValues>> rows = std::move(batchRows_);
+  batchRows_.clear();
+  sqlite3* connection = nullptr;
+  try {
+    connection = database_.Connection();
+  } catch (...) {
+  }
+  if (connection != nullptr && !CommitOrRollBack(connection)) {
+    // The database took back the transaction, and the rows posted in it with it.
+    std::size_t stored = 0;
+    try {
+      for (; stored < rows.size(); ++stored) InsertRow(rows[stored].second, rows[stored].first);
+    } catch (...) {
+    }
+    for (std::size_t i = stored; i < rows.size(); ++i) RemoveLostRow(rows[i].first);
+  }
+  EndBatch();
+}
+
+void Table::RemoveLostRow(std::int64_t id) {
+  const auto found = std::find(rowIds_.begin(), rowIds_.end(), id);
+  if (found == rowIds_.end()) return;
+  const int removed = static_cast<int>(found - rowIds_.begin());
+  rowIds_.erase(found);
+  if (cachedId_ == id) cachedId_.reset();
+  Notify(TableChangeKind::kRowRemoved, removed);
+  // The current row stays the same row, or becomes the last one when it was lost at the end.
+  const int row = std::min(current_ > removed ? current_ - 1 : current_, RowCount() - 1);
+  if (RowCount() == 0) eof_ = true;
+  if (row != current_) SetCurrent(row);
 }
 
 void Table::Delete() {
@@ -169,6 +281,7 @@ void Table::Delete() {
   static_cast<void>(deleteRow_->Step());
   deleteRow_->Reset();
   rowIds_.erase(rowIds_.begin() + removed);
+  std::erase_if(batchRows_, [id](const auto& row) { return row.first == id; });
   if (cachedId_ == id) cachedId_.reset();
   Notify(TableChangeKind::kRowRemoved, removed);
   // Reported even at the same index: another row stands there now.
@@ -276,6 +389,10 @@ void Table::RemoveChangeListener(int token) {
 }
 
 void Table::Notify(TableChangeKind kind, int row) {
+  if (batch_) {
+    changedInBatch_ = true;
+    return;
+  }
   if (listeners_.empty()) return;
   // A copy, so that a listener may add or remove listeners.
   const auto listeners = listeners_;

@@ -30,6 +30,25 @@ class Table {
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
 
+  // The operations made while a batch lives share one transaction, so that a fill of many rows
+  // costs one write of the file instead of one per row, and the listeners hear of them once, as
+  // a reset, when the batch ends. Every posted row stays stored all the same: an error ends the
+  // batch, and the rows posted before it stay in the table and the file, also when the database
+  // takes back the whole transaction.
+  class Batch {
+   public:
+    explicit Batch(Table& table);
+    // Without Commit (an error ends the fill): keeps the rows posted so far.
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    // Ends the batch; raises the database's error when its rows could not all be kept.
+    void Commit();
+
+   private:
+    Table& table_;
+  };
+
   [[nodiscard]] bool Active() const { return active_; }
 
   // Opens the table in the database's file, current row on the first row. Nothing happens on an
@@ -86,6 +105,17 @@ class Table {
 
   void CheckActive() const;
   void PostPendingRow();
+  // Stores the values as a new row (id: std::nullopt) or again under their id; returns the id.
+  std::int64_t InsertRow(const RowValues& values, std::optional<std::int64_t> id);
+  void BeginBatch();
+  void CommitBatchRows();
+  // The listeners hear of the batch's changes.
+  void EndBatch();
+  // After an error in a batch: ends it with every row posted in it stored, storing them again
+  // when the database took back the transaction. A row that cannot be stored again leaves the
+  // table, so that the table shows what the file holds.
+  void SecureBatch() noexcept;
+  void RemoveLostRow(std::int64_t id);
   void MoveTo(int row);
   void SetCurrent(int row);
   void DropPendingRow();
@@ -105,6 +135,9 @@ class Table {
   std::optional<RowValues> pending_;      // appended, not yet posted
   std::optional<std::int64_t> cachedId_;  // the row whose values cachedRow_ holds
   RowValues cachedRow_;
+  bool batch_ = false;
+  bool changedInBatch_ = false;
+  std::vector<std::pair<std::int64_t, RowValues>> batchRows_;  // posted since the last commit
 
   std::unique_ptr<SqliteStatement> insertRow_;
   std::unique_ptr<SqliteStatement> selectRow_;

@@ -188,11 +188,9 @@ TEST_F(MainWindowTest, NavigationButtonsMoveTheTable) {
 
 TEST_F(MainWindowTest, CommandsOfLaterWorkDoNothingYet) {
   auto form = StartWithRows({"1", "2"});
-  for (QToolButton* button : {form->BtInfo, form->BtEmpty, form->btclearmess, form->btClipboard}) {
+  for (QToolButton* button : {form->BtInfo, form->BtEmpty, form->btclearmess}) {
     button->click();
   }
-  form->Open1->trigger();
-  form->MnSave->trigger();
   EXPECT_TRUE(host_.Calls().empty());
   EXPECT_EQ(GridNumbers(*form), (Numbers{"1", "2"}));
   EXPECT_FALSE(TFormMainProbe::Modified(*form));

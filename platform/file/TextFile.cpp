@@ -1,0 +1,176 @@
+#include "platform/file/TextFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <utility>
+
+#include "platform/InOutErrors.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kChunkSize = std::size_t{1} << 16;
+constexpr int kMaxLinks = 40;  // as many as the kernel follows
+constexpr int kNameAttempts = 100;
+
+[[noreturn]] void FailWithErrno() { throw InOutErrorOfErrno(errno); }
+
+// The advisory lock, taken without waiting: a file that another instance holds fails with 32.
+void Lock(int fd, int operation) {
+  while (::flock(fd, operation | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) throw InOutErrorOfCode(kSharingViolation);
+    FailWithErrno();
+  }
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      FailWithErrno();
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// The file that path names once its symbolic links are followed.
+std::filesystem::path ResolveLinks(std::filesystem::path path) {
+  for (int i = 0; i < kMaxLinks; ++i) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(path, error)) return path;
+    std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    if (error) throw InOutErrorOfErrno(error.value());
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  throw InOutErrorOfErrno(ELOOP);
+}
+
+// A short hidden name, so that it fits wherever the target's name fits.
+std::string BesideName() {
+  static std::mt19937 generator{std::random_device{}()};
+  char name[32];
+  std::snprintf(name, sizeof name, ".zarel-%08x.tmp", static_cast<unsigned>(generator()));
+  return name;
+}
+
+}  // namespace
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) FailWithErrno();
+  std::string bytes;
+  try {
+    Lock(fd, LOCK_SH);
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+      bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
+    }
+    for (;;) {
+      const std::size_t used = bytes.size();
+      bytes.resize(used + kChunkSize);
+      const ssize_t got = ::read(fd, bytes.data() + used, kChunkSize);
+      const int error = errno;
+      bytes.resize(used + static_cast<std::size_t>(got > 0 ? got : 0));
+      if (got == 0) break;
+      if (got < 0 && error != EINTR) throw InOutErrorOfErrno(error);
+    }
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  return bytes;
+}
+
+ReplacingFile::ReplacingFile(const std::filesystem::path& path) : target_(ResolveLinks(path)) {
+  // Opening the old file for writing checks that it may be written, as replacing it in place
+  // would; it stays open under the lock until the end.
+  targetFd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (targetFd_ < 0 && errno != ENOENT) FailWithErrno();
+  try {
+    if (targetFd_ < 0) {
+      CreateBeside(nullptr);
+      return;
+    }
+    Lock(targetFd_, LOCK_EX);
+    struct stat old {};
+    if (::fstat(targetFd_, &old) != 0) FailWithErrno();
+    if (S_ISREG(old.st_mode)) {
+      CreateBeside(&old);
+      return;
+    }
+    // A device or a pipe: written directly, and waited for as a file would be.
+    const int flags = ::fcntl(targetFd_, F_GETFL);
+    if (flags < 0 || ::fcntl(targetFd_, F_SETFL, flags & ~O_NONBLOCK) != 0) FailWithErrno();
+    writeFd_ = targetFd_;
+  } catch (...) {
+    Discard();
+    throw;
+  }
+}
+
+ReplacingFile::~ReplacingFile() { Discard(); }
+
+void ReplacingFile::CreateBeside(const struct stat* old) {
+  const std::filesystem::path folder = target_.has_parent_path() ? target_.parent_path() : ".";
+  for (int attempt = 1;; ++attempt) {
+    std::filesystem::path beside = folder / BesideName();
+    writeFd_ = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (writeFd_ >= 0) {
+      beside_ = std::move(beside);
+      break;
+    }
+    if (errno == EEXIST && attempt < kNameAttempts) continue;
+    // The file itself would be created: a missing piece can only be a folder of its path.
+    if (errno == ENOENT) throw InOutErrorOfCode(kPathNotFound);
+    FailWithErrno();
+  }
+  if (old == nullptr) return;
+  // Only root may give a file away; anyone else keeps the file as their own. The owner goes
+  // first, as changing it may clear set-id bits.
+  static_cast<void>(::fchown(writeFd_, old->st_uid, old->st_gid));
+  if (::fchmod(writeFd_, old->st_mode & 07777) != 0) FailWithErrno();
+}
+
+void ReplacingFile::Write(std::string_view bytes) {
+  buffer_.append(bytes);
+  if (buffer_.size() >= kChunkSize) Flush();
+}
+
+void ReplacingFile::Flush() {
+  WriteAll(writeFd_, buffer_);
+  buffer_.clear();
+}
+
+void ReplacingFile::Commit() {
+  Flush();
+  if (!beside_.empty() && ::fsync(writeFd_) != 0) FailWithErrno();
+  // Closing reports the last errors of some file systems (network, quotas).
+  const int fd = std::exchange(writeFd_, -1);
+  if (fd == targetFd_) targetFd_ = -1;
+  if (::close(fd) != 0) FailWithErrno();
+  if (!beside_.empty()) {
+    if (::rename(beside_.c_str(), target_.c_str()) != 0) FailWithErrno();
+    beside_.clear();
+  }
+  Discard();
+}
+
+void ReplacingFile::Discard() noexcept {
+  if (writeFd_ >= 0 && writeFd_ != targetFd_) ::close(writeFd_);
+  if (!beside_.empty()) ::unlink(beside_.c_str());
+  if (targetFd_ >= 0) ::close(targetFd_);
+  writeFd_ = -1;
+  targetFd_ = -1;
+  beside_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+// Errors of real files and of the database in the CSV commands: the box shows the runtime's
+// text, a failed save keeps the old file and leaves nothing beside it, a failed load keeps
+// every row it stored.
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <QAction>
+
+#include "tests/app/CsvFixture.h"
+#include "tests/support/TextFileProbe.h"
+
+namespace {
+
+using testsupport::DialogCall;
+using testsupport::DialogKind;
+
+const QString kProbe = QStringLiteral(TEXT_FILE_PROBE);
+
+TEST_F(CsvCommandsTest, SaveIntoAMissingFolderShowsTheBoxAndCreatesNothing) {
+  auto form = StartWithTable({MakeRow({"1"})});
+  SaveAs(*form, "missing/out.csv");
+  EXPECT_EQ(host_.Texts(DialogKind::kShowError),
+            std::vector<std::u16string>{u"Ungültiger Dateiname."});
+  EXPECT_TRUE(TFormMainProbe::Modified(*form));
+  EXPECT_TRUE(Files().empty());
+}
+
+// Root makes a full device of its own, so that a fault cannot touch the system's /dev/full.
+TEST_F(CsvCommandsTest, SaveToAFullDeviceShowsTheBox) {
+  auto form = StartWithTable({MakeRow({"1"})});
+  std::u16string full = NameOf("full");
+  if (::mknod(PathOf("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) full = u"/dev/full";
+  host_.QueueSaveDialog(full);
+  host_.QueueConfirm(true);
+  form->MnSave->trigger();
+  EXPECT_EQ(host_.Texts(DialogKind::kShowError), std::vector<std::u16string>{u"E/A-Fehler 112."});
+  EXPECT_TRUE(TFormMainProbe::Modified(*form));
+}
+
+TEST_F(CsvCommandsTest, FileThatAnotherInstanceWritesCanBeNeitherSavedNorLoaded) {
+  auto form = StartWithTable({MakeRow({"1"})});
+  WriteBytes("shared.csv", std::string(kHeader) + "2;\r\n");
+  {
+    testsupport::HeldByProbe other(kProbe, "hold-write", PathOf("shared.csv"));
+    ASSERT_EQ(other.Answer(), "held");
+    host_.QueueConfirm(true);
+    SaveAs(*form, "shared.csv");
+    LoadFrom(*form, "shared.csv");
+  }
+  EXPECT_EQ(host_.Texts(DialogKind::kShowError),
+            (std::vector<std::u16string>{u"E/A-Fehler 32.", u"E/A-Fehler 32."}));
+  EXPECT_EQ(TableRows(*form), Rows{MakeRow({"1"})});
+  EXPECT_TRUE(TFormMainProbe::Modified(*form));
+  EXPECT_EQ(Bytes("shared.csv"), std::string(kHeader) + "2;\r\n");
+  EXPECT_EQ(Files(), std::vector<std::string>{"shared.csv"});
+}
+
+TEST_F(CsvCommandsTest, FileThatAnotherInstanceReadsCanBeLoadedButNotSaved) {
+  auto form = StartWithTable({MakeRow({"1"})});
+  WriteBytes("shared.csv", std::string(kHeader) + "2;\r\n");
+  testsupport::HeldByProbe other(kProbe, "hold-read", PathOf("shared.csv"));
+  ASSERT_EQ(other.Answer(), "held");
+  host_.QueueConfirm(true);
+  SaveAs(*form, "shared.csv");
+  EXPECT_EQ(host_.Texts(DialogKind::kShowError), std::vector<std::u16string>{u"E/A-Fehler 32."});
+  LoadFrom(*form, "shared.csv");
+  EXPECT_EQ(TableRows(*form), Rows{MakeRow({"2"})});
+}
+
+// The database takes back the load's open transaction, as on a full disk.
+TEST_F(CsvCommandsTest, LoadEndedByADatabaseErrorKeepsEveryRowStoredBeforeIt) {
+  auto form = StartWithTable({MakeRow({"old"})});
+  ASSERT_EQ(
+      sqlite3_exec(
+          form->DatabaseZarel.Connection(),
+          "CREATE TEMP TRIGGER full BEFORE INSERT ON main.measurements "
+          "WHEN CAST(NEW.No AS TEXT) = 'boom' BEGIN SELECT RAISE(ROLLBACK, 'disk full'); END;",
+          nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  std::string bytes = kHeader;
+  for (int i = 1; i <= 6000; ++i) bytes += (i == 5000 ? "boom" : std::to_string(i)) + ";\r\n";
+  WriteBytes("in.csv", bytes);
+
+  LoadFrom(*form, "in.csv");
+
+  EXPECT_EQ(host_.Texts(DialogKind::kShowError),
+            std::vector<std::u16string>{u"TableMain: disk full."});
+  EXPECT_EQ(form->TableMain.RecordCount(), 4999);
+  EXPECT_TRUE(TFormMainProbe::Modified(*form));
+  form.reset();
+  EXPECT_EQ(RowsInFile(), 4999);
+}
+
+}  // namespace
