@@ -90,7 +90,9 @@ void InstrumentLink::AwaitAnswer() {
 }
 
 bool InstrumentLink::WatchPort() {
-  if (!Rs232.ComOpen) {
+  // A hung-up port would be reported readable on every pass and turn the wait at full speed,
+  // though no byte can come any more.
+  if (!Rs232.ComOpen || Rs232.HungUp()) {
     StopWatchingPort();
     return true;
   }

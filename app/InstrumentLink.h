@@ -44,7 +44,7 @@ class InstrumentLink {
  private:
   void AwaitAnswer();
   // True when the wait may sleep until the next event: a byte arriving on the open port wakes
-  // it, or no byte can arrive because the port is closed.
+  // it, or no byte can arrive because the port is closed or hung up.
   [[nodiscard]] bool WatchPort();
   void StopWatchingPort();
 

@@ -15,6 +15,8 @@
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Table.h"
 
+class DownloadProgress;
+class HourglassCursor;
 class MeasurementGridModel;
 class QAction;
 class QFrame;
@@ -125,6 +127,19 @@ class TFormMain : public QMainWindow {
   // Clears the instrument's memory and writes the entries back; the text of the error box should
   // an exchange have failed.
   [[nodiscard]] std::u16string ClearAndWriteBack(const std::vector<std::u16string>& entries);
+
+  // "Get data" (Download.cpp). Whether the new rows may go into the table, after emptying it if
+  // the user wants; false when the user declines both.
+  [[nodiscard]] bool SettleTableForDownload();
+  // The transfer, up to its final step; returns early when an exchange failed.
+  void DownloadFromInstrument(HourglassCursor& hourglass);
+  // The exchanges before the counts; false when one failed.
+  [[nodiscard]] bool PrepareInstrument();
+  [[nodiscard]] bool ReadCustomerEntries(int32_t count, DownloadProgress& progress);
+  void ReadTestRecords(int32_t lastIndex, DownloadProgress& progress);
+  void AppendRecordRow(int32_t number, const std::u16string& line);
+  // Runs on every way out of the transfer.
+  void EndDownload(HourglassCursor& hourglass);
 
   InstrumentLink Link;  // Rs232 and the link's state
   CommandGuard Guard;

@@ -178,3 +178,5 @@ uint8_t TSerial::GetByte() {
 int TSerial::ReadNotifyDescriptor() const {
   return ComOpen ? comm_.ReadNotifyDescriptor(ComHandle) : -1;
 }
+
+bool TSerial::HungUp() const { return ComOpen && comm_.HungUp(ComHandle); }

@@ -55,6 +55,9 @@ class TSerial {
   // The descriptor that becomes readable when bytes arrive while the port is open, else -1;
   // lets a caller wait for input without polling.
   [[nodiscard]] int ReadNotifyDescriptor() const;
+  // True while the port is open but no byte can come any more: its device has hung up or gone
+  // away. Only Close helps then.
+  [[nodiscard]] bool HungUp() const;
 
  private:
   [[nodiscard]] std::u16string PortName() const;

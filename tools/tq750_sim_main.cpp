@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: tq750-sim --data FILE [--prefix DIR --com N]\n"
-    "                 [--silent-from N] [--half-line-at N] [--lf-after-cr]\n"
+    "                 [--silent-from N] [--half-line-at N] [--hang-up-at N] [--lf-after-cr]\n"
     "                 [--extra-after N:BYTES] [--paced]\n";
 constexpr int kUsageExit = 2;
 constexpr int kFailureExit = 1;
@@ -80,6 +80,8 @@ Options ParseOptions(int argc, char** argv) {
       options.faults.silentFrom = PositiveNumber(value(), option);
     } else if (option == "--half-line-at") {
       options.faults.halfLineAt = PositiveNumber(value(), option);
+    } else if (option == "--hang-up-at") {
+      options.faults.hangUpAt = PositiveNumber(value(), option);
     } else if (option == "--extra-after") {
       options.faults.extraAfter = ParseExtraBytes(value());
     } else if (option == "--lf-after-cr") {

@@ -64,6 +64,9 @@ class CommApi {
   virtual bool GetDefaultCommConfig(const std::u16string& name, void* config, uint32_t* size) = 0;
   // A file descriptor that becomes readable when bytes arrive on the port, or -1.
   [[nodiscard]] virtual int ReadNotifyDescriptor(CommHandle handle) const = 0;
+  // True when no byte can come any more: the port's device has hung up or gone away (an
+  // unplugged USB adapter, say), its state can no longer be asked, or the handle is unknown.
+  [[nodiscard]] virtual bool HungUp(CommHandle handle) const = 0;
 };
 
 // The process's termios-backed layer.

@@ -296,6 +296,17 @@ class TermiosCommApi final : public CommApi {
 
   int ReadNotifyDescriptor(CommHandle handle) const override { return FdOf(handle); }
 
+  // A terminal whose device went away is hung up by the kernel: poll reports it, and its
+  // ioctls fail from then on.
+  bool HungUp(CommHandle handle) const override {
+    const int fd = FdOf(handle);
+    if (fd < 0) return true;
+    pollfd pfd{fd, 0, 0};  // hang-ups and errors are reported without being asked for
+    if (poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+    int inQueue = 0;
+    return ioctl(fd, FIONREAD, &inQueue) != 0;
+  }
+
  private:
   static std::optional<std::filesystem::path> DeviceOfName(std::u16string_view name) {
     auto number = ComPortNumberOfName(name);

@@ -10,6 +10,8 @@
 
 #include "app/InstrumentLink.h"
 #include "platform/RuntimeErrors.h"
+#include "tests/support/CountingCommApi.h"
+#include "tests/support/InstrumentPort.h"
 #include "tests/support/PtyPort.h"
 #include "tests/support/RecordingDialogHost.h"
 #include "tests/support/ScopedPrefix.h"
@@ -21,9 +23,7 @@ namespace {
 using testsupport::DialogKind;
 
 constexpr int kTickMs = 100;
-constexpr const char* kInterfaceKey =
-    "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Enum\\USB\\Vid_10C4&Pid_830F&Mi_00\\0001_00"
-    "\\Device Parameters]\n";
+using testsupport::kInterfaceKey;
 
 // A fault plan with one fault set by `set`.
 template <typename Set>
@@ -54,9 +54,7 @@ class InstrumentLinkTest : public ::testing::Test {
   void StartInstrument(sim::FaultPlan faults = {},
                        sim::InstrumentMemory memory = sim::DefaultMemory(sim::Variant::kTQ750E)) {
     instrument_ = std::make_unique<sim::StandInInstrument>(std::move(memory), std::move(faults));
-    std::filesystem::create_directories(prefix_.Path() / "ports");
-    std::filesystem::create_symlink(instrument_->DevicePath(), prefix_.Path() / "ports" / "COM7");
-    prefix_.WriteFile("registry.reg", std::string(kInterfaceKey) + "\"PortName\"=\"COM7\"\n");
+    testsupport::PutInstrumentPort(prefix_.Path(), 7, instrument_->DevicePath());
   }
 
   // One command of a command handler: the latch is reset before the exchange.
@@ -268,16 +266,26 @@ class NotifierWarnings {
   QtMessageHandler previous_ = nullptr;
 };
 
-// A command run inside the wait may close the port, show a box and leave the port opened again
-// (on the same descriptor number, most likely) before the wait goes on.
-TEST(InstrumentLinkNestingTest, WaitFollowsAPortClosedAndReopenedInsideIt) {
-  PtyPort pty(7);
-  std::ofstream(pty.Prefix() / "registry.reg") << kInterfaceKey << "\"PortName\"=\"COM7\"\n";
+// The link on a pseudo-terminal behind COM7 that the test talks to itself, through a comm layer
+// that counts what goes through.
+class InstrumentLinkPtyTest : public ::testing::Test {
+ protected:
+  InstrumentLinkPtyTest() {
+    std::ofstream(pty.Prefix() / "registry.reg") << kInterfaceKey << "\"PortName\"=\"COM7\"\n";
+  }
+  ~InstrumentLinkPtyTest() override { link.CloseCom(); }
+
+  PtyPort pty{7};
   TempFolder emptySysfs;
   testsupport::RecordingDialogHost dialogs;
   testsupport::ScopedDialogHost installedDialogs{dialogs};
-  InstrumentLink link{platform::SystemCommApi(),
-                      [&] { return platform::CreateSystemRegistry(emptySysfs.Path()); }};
+  CountingCommApi comm{platform::SystemCommApi()};
+  InstrumentLink link{comm, [this] { return platform::CreateSystemRegistry(emptySysfs.Path()); }};
+};
+
+// A command run inside the wait may close the port, show a box and leave the port opened again
+// (on the same descriptor number, most likely) before the wait goes on.
+TEST_F(InstrumentLinkPtyTest, WaitFollowsAPortClosedAndReopenedInsideIt) {
   NotifierWarnings warnings;
   QObject context;  // takes the timers below along when the test ends
   QTimer::singleShot(0, &context, [&] {
@@ -296,7 +304,30 @@ TEST(InstrumentLinkNestingTest, WaitFollowsAPortClosedAndReopenedInsideIt) {
   EXPECT_FALSE(link.TdaError);
   EXPECT_EQ(NotifierWarnings::Taken(), std::vector<std::string>());
   EXPECT_EQ(pty.ReadFromMaster(5), "R004\r");
-  link.CloseCom();
+}
+
+// The device goes away while the link waits (an unplugged USB adapter): the port reads as hung
+// up from then on. The wait ends through its ticks as after silence, and it waits for each tick
+// instead of turning at full speed: a pass of the wait asks the port's state once.
+TEST_F(InstrumentLinkPtyTest, HungUpPortWaitsForTheTicksWithoutSpinning) {
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { link.Timer1Timer(); });
+  timer.start(kTickMs);
+  link.TdaError = false;
+  link.OpenCom();
+  ASSERT_TRUE(link.Rs232.ComOpen);
+
+  pty.HangUp();
+  QElapsedTimer waited;
+  waited.start();
+  link.SendCommand(u"R004");
+
+  EXPECT_TRUE(link.TdaError);
+  EXPECT_EQ(link.Answer, u"");
+  EXPECT_GE(waited.elapsed(), kAnswerTicks * kTickMs * 85 / 100) << "ten ticks of the timer";
+  EXPECT_GE(comm.failedStatusQueries, 1u);
+  EXPECT_LE(comm.statusQueries, 5u * kAnswerTicks) << "passes of the wait";
+  EXPECT_TRUE(dialogs.Calls().empty());
 }
 
 }  // namespace

@@ -31,6 +31,10 @@ class TFormMainProbe {
   }
   [[nodiscard]] static InstrumentLink& Link(TFormMain& form) { return form.Link; }
   [[nodiscard]] static int32_t KundennrZahl(const TFormMain& form) { return form.KundennrZahl; }
+  [[nodiscard]] static const std::array<std::string, kKundennrSlots>& Kundennr(
+      const TFormMain& form) {
+    return form.Kundennr;
+  }
   [[nodiscard]] static bool bTQ750PlusE(const TFormMain& form) { return form.bTQ750PlusE; }
   [[nodiscard]] static const std::u16string& Sernr(const TFormMain& form) { return form.Sernr; }
   [[nodiscard]] static const std::u16string& Filename(const TFormMain& form) {

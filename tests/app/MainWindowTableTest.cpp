@@ -190,15 +190,4 @@ TEST_F(MainWindowTest, NavigationButtonsMoveTheTable) {
   EXPECT_TRUE(host_.Calls().empty());
 }
 
-TEST_F(MainWindowTest, CommandsOfLaterWorkDoNothingYet) {
-  auto form = StartWithRows({"1", "2"});
-  for (QToolButton* button : {form->BtGetData}) {
-    button->click();
-  }
-  EXPECT_TRUE(host_.Calls().empty());
-  EXPECT_EQ(GridNumbers(*form), (Numbers{"1", "2"}));
-  EXPECT_FALSE(TFormMainProbe::Modified(*form));
-  EXPECT_FALSE(TFormMainProbe::Link(*form).Rs232.ComOpen);
-}
-
 }  // namespace

@@ -236,6 +236,19 @@ TEST_F(TermiosCommApiTest, CarriesBytesUnchangedBothWays) {
   EXPECT_EQ(read, 0u);
 }
 
+TEST_F(TermiosCommApiTest, ReportsTheHangUpOfAPortWhoseDeviceWentAway) {
+  CommHandle handle = OpenPort();
+  ASSERT_NE(handle, kInvalidHandleValue);
+  ASSERT_TRUE(api.SetCommState(handle, Block(9600, 8, 0, 0)));
+  EXPECT_FALSE(api.HungUp(handle));
+
+  pty.HangUp();
+
+  EXPECT_TRUE(api.HungUp(handle));
+  platform::COMSTAT stat;
+  EXPECT_FALSE(api.ClearCommError(handle, nullptr, &stat)) << "the state cannot be asked";
+}
+
 TEST_F(TermiosCommApiTest, UnknownHandleIsRefusedEverywhere) {
   char buffer[4] = {};
   uint32_t count = 99;
@@ -253,6 +266,7 @@ TEST_F(TermiosCommApiTest, UnknownHandleIsRefusedEverywhere) {
     EXPECT_EQ(stat.cbInQue, 0u);
     EXPECT_FALSE(api.CloseHandle(handle));
     EXPECT_EQ(api.ReadNotifyDescriptor(handle), -1);
+    EXPECT_TRUE(api.HungUp(handle));
   }
 }
 

@@ -18,6 +18,7 @@ class FakeCommApi : public platform::CommApi {
   uint32_t outQueue = 0;
   std::vector<uint8_t> pendingBytes;  // handed out by ReadFile, front first
   int notifyDescriptor = 7;
+  bool hungUp = false;
 
   // Records.
   std::vector<std::string> calls;  // the names of the calls, in order
@@ -82,6 +83,7 @@ class FakeCommApi : public platform::CommApi {
     return defaultConfigResult;
   }
   int ReadNotifyDescriptor(platform::CommHandle) const override { return notifyDescriptor; }
+  bool HungUp(platform::CommHandle) const override { return hungUp; }
 
  private:
   void Record(const char* call, platform::CommHandle handle) {

@@ -240,6 +240,7 @@ TEST_F(SerobjTest, ClosedPortMakesNoSystemCall) {
       {"DataAvail", [](TSerial& s) { return uint32_t{s.DataAvail()}; }},
       {"Close", [](TSerial& s) { return (s.Close(), 0u); }},
       {"ReadNotifyDescriptor", [](TSerial& s) { return uint32_t{s.ReadNotifyDescriptor() != -1}; }},
+      {"HungUp", [](TSerial& s) { return uint32_t{s.HungUp()}; }},
   };
   for (bool afterClose : {false, true}) {
     for (const Case& c : cases) {
@@ -247,6 +248,7 @@ TEST_F(SerobjTest, ClosedPortMakesNoSystemCall) {
       FakeCommApi comm;
       comm.inQueue = 5;
       comm.pendingBytes = {65};
+      comm.hungUp = true;
       TSerial port(comm);
       if (afterClose) {
         port.Open();
@@ -276,6 +278,14 @@ TEST_F(SerobjTest, ReadsAndCountsWhileOpen) {
   EXPECT_EQ(serial.ReadNotifyDescriptor(), fake.notifyDescriptor);
   fake.inQueue = 0;
   EXPECT_FALSE(serial.DataAvail());
+}
+
+TEST_F(SerobjTest, HungUpFollowsTheCommLayerWhileOpen) {
+  OpenAndInit();
+  EXPECT_FALSE(serial.HungUp());
+  fake.hungUp = true;
+  EXPECT_TRUE(serial.HungUp());
+  EXPECT_TRUE(serial.ComOpen) << "only Close ends it";
 }
 
 TEST_F(SerobjTest, SendStringWritesOnceOrRaisesBeforeWriting) {

@@ -39,7 +39,12 @@ PtyPort::PtyPort(int comPort) {
                                   Prefix() / "ports" / ("COM" + std::to_string(comPort)));
 }
 
-PtyPort::~PtyPort() { close(master_); }
+PtyPort::~PtyPort() { HangUp(); }
+
+void PtyPort::HangUp() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
 
 bool PtyPort::WriteToMaster(std::string_view bytes) {
   while (!bytes.empty()) {

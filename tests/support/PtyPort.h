@@ -26,6 +26,8 @@ class PtyPort {
   bool WriteToMaster(std::string_view bytes);
   // Reads on the master side until `count` bytes have come or kPatience has passed.
   [[nodiscard]] std::string ReadFromMaster(size_t count);
+  // Closes the master side: the slave hangs up, as the port of an unplugged USB adapter does.
+  void HangUp();
 
  private:
   int master_ = -1;

@@ -2,7 +2,10 @@
 // back once the silent command has arrived, and the next answer must be the first bytes to come.
 
 #include <chrono>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "tests/tools/StandInFixture.h"
 
@@ -43,6 +46,17 @@ TEST_F(FaultsTest, HalfLineIsStillCarriedOut) {
   EXPECT_EQ(Client().Exchange("R301"), "O    0    0    0    0");
 }
 
+TEST_F(FaultsTest, HangUpAtNthCommandTakesTheDeviceAway) {
+  Start(Memory(), {.hangUpAt = 2});
+  EXPECT_EQ(Client().Exchange("R001"), "TQ750 E");
+  Client().Send("R004\r");
+  ASSERT_TRUE(Instrument().WaitForCommandCount(2, kGenerousWait));
+  EXPECT_THROW(Client().Send("R001\r"), std::system_error) << "the port has hung up";
+  EXPECT_FALSE(std::filesystem::exists(Instrument().DevicePath()));
+  EXPECT_THROW(Client().Open(), std::system_error) << "the device cannot be opened again";
+  EXPECT_EQ(Instrument().CommandLog(), (std::vector<std::string>{"R001", "R004"}));
+}
+
 TEST_F(FaultsTest, LineFeedAfterEveryCarriageReturn) {
   Start(Memory(), {.lineFeedAfterEveryCr = true});
   EXPECT_EQ(Client().Exchange("R001"), "TQ750 E");
@@ -61,11 +75,12 @@ TEST_F(FaultsTest, GivenBytesAfterNthAnswer) {
 // Pacing can only make an answer slower, so a lower bound is safe on a busy machine.
 TEST_F(FaultsTest, PacedAnswerTakesAtLeastTheLineTime) {
   auto memory = Memory();
-  memory.name = std::string(47, 'N');  // 48 bytes with the carriage return: 50 ms at 9600 baud
+  // 48 bytes with the carriage return after the 5 of "R001" and its own: 55 ms at 9600 baud.
+  memory.name = std::string(47, 'N');
   Start(memory, {.pacedAt9600 = true});
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Client().Exchange("R001"), memory.name);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(45));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(55));
 }
 
 TEST_F(FaultsTest, FaultsCanBeReadBack) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PtyPort.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tools/PtyClient.h"
 
@@ -116,12 +117,16 @@ TEST_F(Tq750SimProgramTest, ServesBehindThePortEntryUntilTerminated) {
 }
 
 TEST_F(Tq750SimProgramTest, FaultOptionsReachTheStandIn) {
-  SimProcess sim({"--data", demoData_, "--lf-after-cr", "--extra-after", "2:%00%FF"});
+  SimProcess sim(
+      {"--data", demoData_, "--lf-after-cr", "--extra-after", "2:%00%FF", "--hang-up-at", "3"});
   const auto line = ReadUntil(sim.Out(), '\n');
   PtyClient client(line.substr(0, line.size() - 1));
   EXPECT_EQ(client.Exchange("R004"), "0750318");
   EXPECT_EQ(client.Exchange("R001"), "\nTQ750 E");
   EXPECT_EQ(client.ReadBytes(3), std::string("\n\0\xff", 3));
+  client.Send("R001\r");
+  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(line.substr(0, line.size() - 1)); }))
+      << "the device went away";
   sim.Signal(SIGINT);
   EXPECT_EQ(sim.Wait(), 0);
 }
@@ -146,6 +151,7 @@ TEST_F(Tq750SimProgramTest, UsageErrors) {
       {"--data", demoData_, "--prefix", prefix_.string(), "--com", "4294967303"},
       {"--data", demoData_, "--prefix", prefix_.string(), "--com", "-7"},
       {"--data", demoData_, "--silent-from", "0"},
+      {"--data", demoData_, "--hang-up-at", "x"},
       {"--data", demoData_, "--extra-after", "2"},
       {"--data", demoData_, "--colour"},
   };

@@ -21,9 +21,15 @@ struct FaultPlan {
   // This command is carried out, but only the first half of its answer (rounded up) is sent,
   // without the carriage return; later commands are answered again.
   std::optional<std::size_t> halfLineAt = std::nullopt;
+  // At this command the device goes away as an unplugged USB adapter does: the command is logged
+  // but neither carried out nor answered, the port hangs up, and its device is gone for good, so
+  // that it cannot be opened again.
+  std::optional<std::size_t> hangUpAt = std::nullopt;
   bool lineFeedAfterEveryCr = false;
   std::optional<ExtraBytes> extraAfter = std::nullopt;
-  bool pacedAt9600 = false;  // every byte takes as long as on a 9600 baud line
+  // Every byte takes as long as on a 9600 baud line: the command's bytes (with their carriage
+  // return) before the answer begins, then each byte of the answer.
+  bool pacedAt9600 = false;
 };
 
 // The bytes that go on the line for command number `command` whose answer line is `answer`.

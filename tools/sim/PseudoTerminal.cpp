@@ -58,6 +58,13 @@ void PseudoTerminal::CloseAll() {
   }
 }
 
+void PseudoTerminal::HangUp() {
+  for (int* fd : {&events_, &master_}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
+}
+
 bool PseudoTerminal::TakeClientEvents() {
   if (events_ < 0) return false;
   bool any = false;

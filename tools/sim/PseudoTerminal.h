@@ -21,13 +21,19 @@ class PseudoTerminal {
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
   [[nodiscard]] const std::string& SlavePath() const { return slavePath_; }
-  [[nodiscard]] int MasterFd() const { return master_; }  // non-blocking
-  // Readable when clients opened or closed the slave; -1 when the system cannot tell.
+  [[nodiscard]] int MasterFd() const { return master_; }  // non-blocking; -1 after HangUp
+  // Readable when clients opened or closed the slave; -1 when the system cannot tell, and after
+  // HangUp.
   [[nodiscard]] int ClientEventsFd() const { return events_; }
 
   // Handles the openings and closings since the last call; true when there were any (the
   // slave's input queue has then been emptied).
   bool TakeClientEvents();
+
+  // Closes the master side: the clients' slave descriptors hang up, and the slave's device node
+  // goes away. Our own slave descriptor stays open, so that the terminal's number is not given to
+  // another terminal, which a client's link to the old device would then reach.
+  void HangUp();
 
  private:
   void CloseAll();

@@ -102,7 +102,7 @@ void StandInInstrument::TakeBytes(const char* data, std::size_t size) {
     std::lock_guard lock(mutex_);
     bytesReceived_ += size;
   }
-  for (std::size_t i = 0; i < size && !stopping_; ++i) {
+  for (std::size_t i = 0; i < size && !stopping_ && !hungUp_; ++i) {
     if (data[i] == '\r') {
       HandleLine(pendingLine_);
       pendingLine_.clear();
@@ -114,22 +114,27 @@ void StandInInstrument::TakeBytes(const char* data, std::size_t size) {
 
 void StandInInstrument::HandleLine(const std::string& line) {
   std::string bytes;
-  bool paced = false;
+  bool paced = false;  // every byte takes its time on the line
   {
     std::lock_guard lock(mutex_);
     log_.push_back(line);
     const std::size_t number = log_.size();
     logged_.notify_all();
+    if (faults_.hangUpAt == number) {
+      hungUp_ = true;
+      pty_.HangUp();
+      return;
+    }
     if (faults_.silentFrom && number >= *faults_.silentFrom) return;
     const auto command = CommandOfLine(line);
     if (!command) return;
     bytes = FramedAnswer(faults_, number, AnswerCommand(memory_, *command));
     paced = faults_.pacedAt9600;
   }
-  Send(bytes, paced);
+  Send(bytes, paced, line.size() + 1);
 }
 
-void StandInInstrument::Send(const std::string& bytes, bool paced) {
+void StandInInstrument::Send(const std::string& bytes, bool paced, std::size_t commandBytes) {
   // A client that came or went after the command was read: the answer would have been lost with
   // the port that was closed meanwhile.
   if (pty_.TakeClientEvents()) return;
@@ -137,7 +142,8 @@ void StandInInstrument::Send(const std::string& bytes, bool paced) {
     WriteAll(bytes.data(), bytes.size());
     return;
   }
-  auto due = std::chrono::steady_clock::now();
+  // The command's own bytes take their time on the line before the answer can begin.
+  auto due = std::chrono::steady_clock::now() + commandBytes * kByteTimeAt9600;
   for (char byte : bytes) {
     due += kByteTimeAt9600;
     std::this_thread::sleep_until(due);

@@ -47,7 +47,8 @@ class StandInInstrument {
   void Serve();
   void TakeBytes(const char* data, std::size_t size);
   void HandleLine(const std::string& line);
-  void Send(const std::string& bytes, bool paced);
+  // Paced, the answer begins once the command's bytes would have crossed the line.
+  void Send(const std::string& bytes, bool paced, std::size_t commandBytes);
   bool WriteAll(const char* data, std::size_t size);
 
   PseudoTerminal pty_;
@@ -62,6 +63,7 @@ class StandInInstrument {
 
   std::string pendingLine_;  // serving thread only
   bool stopping_ = false;    // serving thread only
+  bool hungUp_ = false;      // serving thread only: the device has gone away
   std::thread server_;
 };
 

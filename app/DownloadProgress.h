@@ -1,0 +1,22 @@
+#pragma once
+// The progress bar of a download: its range is the sum of the four counts, and it moves one step
+// per customer entry and per record read.
+
+#include <cstdint>
+
+class QProgressBar;
+
+class DownloadProgress {
+ public:
+  // The bar's position becomes 0 and its maximum `range`. Qt shows a bar whose range is empty
+  // as busy for good; counts that add up to 0 or less show an empty bar instead.
+  DownloadProgress(QProgressBar& bar, int32_t range);
+
+  // One step on; the bar stays full when more steps come than the counts announced.
+  void Step();
+
+ private:
+  QProgressBar& bar_;
+  int32_t range_;
+  int32_t steps_ = 0;
+};
