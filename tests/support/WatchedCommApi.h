@@ -7,21 +7,15 @@
 #include <functional>
 #include <string>
 
-#include "platform/comm/CommApi.h"
+#include "tests/support/ForwardingCommApi.h"
 
-class WatchedCommApi final : public platform::CommApi {
+class WatchedCommApi final : public ForwardingCommApi {
  public:
   std::function<void(const std::string& line)> onCommand;
 
   platform::CommHandle CreateFile(const std::u16string& name) override {
     pending_.clear();
-    return system_.CreateFile(name);
-  }
-  bool SetupComm(platform::CommHandle handle, uint32_t inQueue, uint32_t outQueue) override {
-    return system_.SetupComm(handle, inQueue, outQueue);
-  }
-  bool SetCommState(platform::CommHandle handle, const platform::DCB& dcb) override {
-    return system_.SetCommState(handle, dcb);
+    return ForwardingCommApi::CreateFile(name);
   }
   bool WriteFile(platform::CommHandle handle, const void* data, uint32_t size, uint32_t* written,
                  platform::OVERLAPPED* overlapped) override {
@@ -35,25 +29,9 @@ class WatchedCommApi final : public platform::CommApi {
       pending_.clear();
       if (onCommand) onCommand(line);
     }
-    return system_.WriteFile(handle, data, size, written, overlapped);
-  }
-  bool ReadFile(platform::CommHandle handle, void* data, uint32_t size, uint32_t* read,
-                platform::OVERLAPPED* overlapped) override {
-    return system_.ReadFile(handle, data, size, read, overlapped);
-  }
-  bool ClearCommError(platform::CommHandle handle, uint32_t* errors,
-                      platform::COMSTAT* stat) override {
-    return system_.ClearCommError(handle, errors, stat);
-  }
-  bool CloseHandle(platform::CommHandle handle) override { return system_.CloseHandle(handle); }
-  bool GetDefaultCommConfig(const std::u16string& name, void* config, uint32_t* size) override {
-    return system_.GetDefaultCommConfig(name, config, size);
-  }
-  [[nodiscard]] int ReadNotifyDescriptor(platform::CommHandle handle) const override {
-    return system_.ReadNotifyDescriptor(handle);
+    return ForwardingCommApi::WriteFile(handle, data, size, written, overlapped);
   }
 
  private:
-  platform::CommApi& system_ = platform::SystemCommApi();
   std::string pending_;
 };
