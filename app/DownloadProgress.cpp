@@ -1,10 +1,12 @@
 #include "app/DownloadProgress.h"
 
+#include "app/ProgressRange.h"
+
 #include <QProgressBar>
 #include <algorithm>
 
 DownloadProgress::DownloadProgress(QProgressBar& bar, int32_t range) : bar_(bar), range_(range) {
-  bar_.setMaximum(std::max(range_, 1));
+  SetProgressMaximum(bar_, range_);
   bar_.setValue(0);
 }
 

@@ -8,8 +8,7 @@ class QProgressBar;
 
 class DownloadProgress {
  public:
-  // The bar's position becomes 0 and its maximum `range`. Qt shows a bar whose range is empty
-  // as busy for good; counts that add up to 0 or less show an empty bar instead.
+  // The bar's position becomes 0 and its maximum `range` (see SetProgressMaximum).
   DownloadProgress(QProgressBar& bar, int32_t range);
 
   // One step on; the bar stays full when more steps come than the counts announced.

@@ -3,7 +3,6 @@
 
 #include <QFile>
 #include <QProgressBar>
-#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -12,6 +11,7 @@
 #include "app/CustomerRecoveryFile.h"
 #include "app/HourglassCursor.h"
 #include "app/Main.h"
+#include "app/ProgressRange.h"
 #include "common/Funcs.h"
 #include "common/divdialogs.h"
 #include "common/error.h"
@@ -128,8 +128,7 @@ void TFormMain::btclearmessClick() {
     // A failed "R301" needs no test here: the next exchange sends nothing and ends the command.
     Link.SendCommand(u"R301");
     const int32_t count = ReadCounts(Link.Answer).count2;
-    // A negative count leaves the range empty: the bar's minimum stays 0.
-    pb->setMaximum(std::max(0, 2 * count));
+    SetProgressMaximum(*pb, 2 * count);
     cursor.Show();
     if (!ReadCustomerEntries(count, entries)) return;
     errorText = ClearAndWriteBack(entries);

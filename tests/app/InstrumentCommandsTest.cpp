@@ -402,7 +402,8 @@ TEST_F(InstrumentCommandsTest, ClearMeasurementsWithoutCustomerEntriesOnlyClears
   EXPECT_EQ(SentLines(sent_), Opening() + Log{"W304615042"});
   EXPECT_EQ(InstrumentLog(4), Opening() + Log{"W304615042"});
   EXPECT_TRUE(instrument_->Memory().records.empty());
-  EXPECT_EQ(form_->pb->maximum(), 0);
+  EXPECT_LT(form_->pb->minimum(), form_->pb->maximum()) << "an empty range would show a busy bar";
+  EXPECT_EQ(form_->pb->value(), 0);
   EXPECT_EQ(host_.Calls(), AfterQuestion(kClearMeasurementsQuestion, {}));
   EXPECT_TRUE(FilesBesideDatabase().empty());
 }
