@@ -1,6 +1,8 @@
 // "Get data" when the working database stops taking rows in the middle of the records: another
 // program holds it locked, or the disk is full. The rows posted before stay in the table and the
-// file, the program shows one box and goes on, and the link is closed.
+// file, the program shows one box and goes on, and the link is closed. A database that is
+// read-only can only be so from the start: a file open for writing keeps its right to write when
+// its mode changes, and its file system refuses to be remounted read-only while it is open.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -124,6 +126,27 @@ INSTANTIATE_TEST_SUITE_P(Faults, DatabaseFaultTest,
                          [](const ::testing::TestParamInfo<DatabaseFaultCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// Run by a user other than root, to whom permissions apply.
+TEST_F(DownloadTest, ReadOnlyDatabaseIsNamedAtTheStartAndTheDownloadEndsWithOneBox) {
+  if (testsupport::RerunCurrentTestAsNonRoot()) return;
+  StartInstrument(Memory(sim::Variant::kTQ750E));
+  CreateDatabase();
+  std::filesystem::permissions(DatabaseFile(), std::filesystem::perms::owner_read);
+  TFormMain& form = StartWindowOnFolder();
+  const std::u16string file = QString::fromStdString(DatabaseFile().string()).toStdU16String();
+  ASSERT_EQ(host_.Calls(), Errors({u"DatabaseZarel: Database file '" + file +
+                                   u"' cannot be written: Permission denied."}));
+  host_.ClearCalls();
+
+  GetData();
+
+  EXPECT_EQ(host_.Calls(),
+            Errors({u"TableMain: Operation bei geschlossener Datenmenge nicht ausführbar."}));
+  EXPECT_FALSE(TFormMainProbe::Link(form).Rs232.ComOpen);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(instrument_->Memory().records.size(), 3u) << "a download never clears the instrument";
+}
 
 }  // namespace
 }  // namespace download_test
