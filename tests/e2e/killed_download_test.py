@@ -19,7 +19,7 @@ from pathlib import Path
 sys.dont_write_bytecode = True  # keeps the source tree clean of __pycache__
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from end_to_end_test import BUTTON_X, BUTTON_Y, MAIN_WINDOW  # noqa: E402
+from end_to_end_test import Scenario, keep_artefacts, start  # noqa: E402
 from stand_in_prefix import StandInPrefix  # noqa: E402
 from xsession import XDisplay, wait_for  # noqa: E402
 
@@ -55,19 +55,18 @@ def run(build_dir, source_dir):
         folder = Path(folder)
         data_file = folder / "records.txt"
         write_data_file(data_file)
-        logs = [folder / "zarel_750_e-1.log", folder / "zarel_750_e-2.log"]
+        logs = folder / "logs"
+        logs.mkdir()
         with XDisplay() as display, StandInPrefix(build_dir, source_dir, folder / "prefix",
                                                   data_file, faults=["--paced"]) as prefix:
-            program = None
+            scenario = Scenario(display, prefix, logs)
             try:
-                with open(logs[0], "wb") as log:
-                    program = prefix.start_program(display, log)
-                window = display.wait_for_window(MAIN_WINDOW, program.pid)
-                display.click(window, BUTTON_X["Get data"], BUTTON_Y)
+                start(scenario)
+                scenario.click("Get data")
                 rows = wait_for(lambda: rows_once_there(prefix, ROWS_BEFORE_KILL),
                                 f"{ROWS_BEFORE_KILL} rows in the working database", 20)
-                program.send_signal(signal.SIGKILL)
-                program.wait()
+                scenario.program.send_signal(signal.SIGKILL)
+                scenario.program.wait()
                 print(f"killed after {len(rows)} rows", flush=True)
 
                 kept = prefix.rows()
@@ -77,30 +76,20 @@ def run(build_dir, source_dir):
                 if integrity(prefix.database) != [("ok",)]:
                     raise AssertionError(f"integrity check: {integrity(prefix.database)}")
 
-                with open(logs[1], "wb") as log:
-                    program = prefix.start_program(display, log)
-                window = display.wait_for_window(MAIN_WINDOW, program.pid)
+                start(scenario)
                 wait_for(lambda: not prefix.rows(), "the start to empty the table")
-                windows = display.visible_windows(".*", program.pid)
-                if windows != [window]:
+                windows = display.visible_windows(".*", scenario.program.pid)
+                if windows != [scenario.window]:
                     raise AssertionError(f"windows besides the main window: {windows}")
-                display.click(window, BUTTON_X["Exit"], BUTTON_Y)
-                wait_for(lambda: program.poll() is not None, "the program to end")
-                if program.returncode != 0:
-                    raise AssertionError(f"the program ended with {program.returncode}")
+                scenario.click("Exit")
+                scenario.wait_for_exit()
             except Exception:
                 traceback.print_exc()
-                artefacts.mkdir(parents=True, exist_ok=True)
-                display.screenshot(artefacts / "screen.png")
-                for log in logs + [prefix.folder / "tq750-sim.log"]:
-                    if log.exists():
-                        shutil.copy(log, artefacts)
+                keep_artefacts(scenario, artefacts, 1, run)
                 print(f"FAILED; screen and logs in {artefacts}")
                 return 1
             finally:
-                if program is not None and program.poll() is None:
-                    program.kill()
-                    program.wait()
+                scenario.stop()
     print("passed")
     return 0
 
