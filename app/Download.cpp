@@ -121,7 +121,8 @@ void TFormMain::ReadTestRecords(int32_t lastIndex, DownloadProgress& progress) {
 }
 
 // The row is posted before the next record is asked for, so that every record received stays
-// in the table whatever happens later.
+// in the table whatever happens later. A row the file did not take (a locked or full disk) is
+// dropped: the table shows what the file holds, and the rows before it can still be saved.
 void TFormMain::AppendRecordRow(int32_t number, const std::u16string& line) {
   const RecordValues values = ReadRecordLine(
       line, bTQ750PlusE,
@@ -132,7 +133,12 @@ void TFormMain::AppendRecordRow(int32_t number, const std::u16string& line) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     fields.GetField(static_cast<int>(i) + 1).SetAsAnsiString(values[i]);
   }
-  TableMain.Post();
+  try {
+    TableMain.Post();
+  } catch (...) {
+    TableMain.Cancel();
+    throw;
+  }
 }
 
 void TFormMain::EndDownload(HourglassCursor& hourglass) {

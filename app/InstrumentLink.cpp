@@ -66,19 +66,24 @@ void InstrumentLink::SendCommand(const std::u16string& Command) {
   Answerbyte = 0;
   Answer.clear();
   TimeOut = kAnswerTicks;
-  AwaitAnswer();
-  if (TimeOut == 0) TdaError = true;
+  const bool whole = AwaitAnswer();
+  if (TimeOut == 0 || !whole) TdaError = true;
 }
 
 // Reads at most one byte per pass and handles the pending window messages after each, so that
 // Timer1 counts the time-out down and the window stays responsive.
-void InstrumentLink::AwaitAnswer() {
+bool InstrumentLink::AwaitAnswer() {
+  bool whole = true;
   for (;;) {
     bool byteRead = false;
     if (Rs232.DataAvail()) {
       Answerbyte = Rs232.GetByte();
       if (Answerbyte == kCarriageReturn) break;
-      Answer.push_back(static_cast<char16_t>(Answerbyte));
+      if (Answer.size() < kMostAnswerChars) {
+        Answer.push_back(static_cast<char16_t>(Answerbyte));
+      } else {
+        whole = false;
+      }
       byteRead = true;
     }
     const bool block = !byteRead && WatchPort();
@@ -87,6 +92,7 @@ void InstrumentLink::AwaitAnswer() {
   }
   // Outside a wait nobody reads the port: a notifier left on would fire for every waiting byte.
   StopWatchingPort();
+  return whole;
 }
 
 bool InstrumentLink::WatchPort() {

@@ -2,6 +2,7 @@
 // The one way to the instrument: finds the USB bridge's COM port, opens it, makes one
 // command/answer exchange at a time and latches every failure in TdaError.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +14,10 @@ class QSocketNotifier;
 
 // Timer ticks an answer line may take.
 inline constexpr int32_t kAnswerTicks = 10;
+// The longest answer line taken. Within its time-out a 9600 baud line brings fewer than 1000
+// bytes after what its 2048-byte queue held; a longer line comes from no instrument, and a port
+// that pours bytes in without end would otherwise fill the memory.
+inline constexpr std::size_t kMostAnswerChars = 4096;
 
 // The owner calls Timer1Timer every 100 ms for the whole run: SendCommand's wait relies on it.
 class InstrumentLink {
@@ -28,7 +33,8 @@ class InstrumentLink {
   // Closes the port when it is open.
   void CloseCom();
   // Sends Command and a carriage return and waits for the answer line: it is left in Answer, a
-  // missing or incomplete line sets TdaError. Skipped while TdaError is set.
+  // missing or incomplete line sets TdaError. A line longer than kMostAnswerChars sets it too,
+  // and Answer keeps its first kMostAnswerChars characters. Skipped while TdaError is set.
   void SendCommand(const std::u16string& Command);
   // One tick of the 100 ms answer time-out.
   void Timer1Timer();
@@ -42,7 +48,8 @@ class InstrumentLink {
   uint8_t Answerbyte = 0;
 
  private:
-  void AwaitAnswer();
+  // False when the line was longer than kMostAnswerChars: the bytes beyond were dropped.
+  [[nodiscard]] bool AwaitAnswer();
   // True when the wait may sleep until the next event: a byte arriving on the open port wakes
   // it, or no byte can arrive because the port is closed or hung up.
   [[nodiscard]] bool WatchPort();

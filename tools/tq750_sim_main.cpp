@@ -23,7 +23,7 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: tq750-sim --data FILE [--prefix DIR --com N]\n"
     "                 [--silent-from N] [--half-line-at N] [--hang-up-at N] [--lf-after-cr]\n"
-    "                 [--extra-after N:BYTES] [--paced]\n";
+    "                 [--extra-after N:BYTES] [--babble-from N] [--paced]\n";
 constexpr int kUsageExit = 2;
 constexpr int kFailureExit = 1;
 
@@ -84,6 +84,8 @@ Options ParseOptions(int argc, char** argv) {
       options.faults.hangUpAt = PositiveNumber(value(), option);
     } else if (option == "--extra-after") {
       options.faults.extraAfter = ParseExtraBytes(value());
+    } else if (option == "--babble-from") {
+      options.faults.babbleFrom = PositiveNumber(value(), option);
     } else if (option == "--lf-after-cr") {
       options.faults.lineFeedAfterEveryCr = true;
     } else if (option == "--paced") {

@@ -290,6 +290,10 @@ void Table::Delete() {
   SetCurrent(next);
 }
 
+void Table::Cancel() {
+  if (pending_) DropPendingRow();
+}
+
 void Table::DropPendingRow() {
   pending_.reset();
   Notify(TableChangeKind::kRowRemoved, StoredRows());

@@ -71,6 +71,9 @@ class Table {
   void Append();
   // Stores the appended row in the file; it stays the current row.
   void Post();
+  // Drops an appended row that was not posted, as one whose Post failed; the last row becomes
+  // the current one. Nothing happens when there is none.
+  void Cancel();
   // Deletes the current row; the row after it (or the new last row) becomes current. An appended
   // row that is not posted is dropped instead.
   void Delete();

@@ -13,6 +13,7 @@
 #include "tests/support/CountingCommApi.h"
 #include "tests/support/InstrumentPort.h"
 #include "tests/support/PtyPort.h"
+#include "tests/support/WatchedCommApi.h"
 #include "tools/sim/RecordLine.h"
 #include "tools/sim/StandInInstrument.h"
 
@@ -154,7 +155,8 @@ class DownloadTest : public MainWindowTest {
     return calls;
   }
 
-  CountingCommApi comm_{platform::SystemCommApi()};
+  WatchedCommApi watched_;  // sees each command line as it goes out
+  CountingCommApi comm_{watched_};
   std::unique_ptr<sim::StandInInstrument> instrument_;
   std::unique_ptr<TFormMain> form_;  // goes first: its port closes before the instrument goes
   std::vector<int> progress_;        // every value the progress bar took

@@ -476,9 +476,20 @@ TEST_F(InstrumentCommandsTest, R301WithoutAnswerNeverClears) {
   EXPECT_EQ(instrument_->Memory().customerEntries, std::vector<std::string>{"A"});
 }
 
-// Command 10 is the second "W303": the instrument takes it but neither carries it out nor answers.
-TEST_F(InstrumentCommandsTest, FailedWriteBackKeepsTheEntriesNotWrittenInTheRecoveryFile) {
-  StartInstrument(MemoryWith({"A", "B", "C%", "D"}), sim::FaultPlan{.silentFrom = 10});
+struct WriteBackFault {
+  const char* name;
+  sim::FaultPlan faults;
+};
+
+void PrintTo(const WriteBackFault& c, std::ostream* out) { *out << c.name; }
+
+class FailedWriteBackTest : public InstrumentCommandsTest,
+                            public ::testing::WithParamInterface<WriteBackFault> {};
+
+// Command 10 is the second "W303": the instrument takes it but neither carries it out nor
+// answers, falling silent or unplugged.
+TEST_P(FailedWriteBackTest, KeepsTheEntriesNotWrittenInTheRecoveryFile) {
+  StartInstrument(MemoryWith({"A", "B", "C%", "D"}), GetParam().faults);
 
   ClearMeasurements();
 
@@ -492,6 +503,13 @@ TEST_F(InstrumentCommandsTest, FailedWriteBackKeepsTheEntriesNotWrittenInTheReco
                           {std::u16string(kCommunicationError) + u"\n\n" + KeptText(3, 4)}));
   EXPECT_EQ(form_->pb->value(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedWriteBackTest,
+                         ::testing::Values(WriteBackFault{"Silent", {.silentFrom = 10}},
+                                           WriteBackFault{"Unplugged", {.hangUpAt = 10}}),
+                         [](const ::testing::TestParamInfo<WriteBackFault>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(InstrumentCommandsTest, ClearCommandWithoutAnswerKeepsEveryEntryInTheRecoveryFile) {
   StartInstrument(MemoryWith({"A", "B"}), sim::FaultPlan{.silentFrom = 6});

@@ -182,6 +182,22 @@ TEST_F(InstrumentLinkTest, LineOfARecordPacedAt9600BaudArrivesInTime) {
   EXPECT_FALSE(link_.TdaError);
 }
 
+// No instrument sends a line that long, and no 9600 baud line brings it in time.
+TEST_F(InstrumentLinkTest, LineLongerThanAnyInstrumentSendsIsAFailure) {
+  sim::InstrumentMemory memory = sim::DefaultMemory(sim::Variant::kTQ750E);
+  memory.firmware = std::string(kMostAnswerChars, 'x');
+  memory.serial = memory.firmware + "y";
+  StartInstrument({}, memory);
+
+  Exchange(u"R002");
+  EXPECT_EQ(link_.Answer, CharsOf(memory.firmware)) << "the longest line taken";
+  EXPECT_FALSE(link_.TdaError);
+
+  link_.SendCommand(u"R004");
+  EXPECT_EQ(link_.Answer, CharsOf(memory.firmware)) << "the bytes beyond are dropped";
+  EXPECT_TRUE(link_.TdaError);
+}
+
 TEST_F(InstrumentLinkTest, NoPortFoundShowsTheDriverBoxAndTimesOut) {
   Exchange(u"R001");
 

@@ -113,6 +113,10 @@ TEST_P(DatasetBatchFaultTest, RowsPostedBeforeTheErrorStay) {
   EXPECT_EQ(NumbersInFile(), Range(1, c.failingRow - 1));
   // The failed row is still being edited, and the batch has ended.
   EXPECT_EQ(table_.RowCount(), c.failingRow);
+  // Dropped, it leaves the table as the file holds it.
+  table_.Cancel();
+  EXPECT_EQ(table_.RowCount(), c.failingRow - 1);
+  EXPECT_EQ(table_.CurrentRow(), c.failingRow - 2);
   table_.Close();
   EXPECT_EQ(NumbersInFile(), Range(1, c.failingRow - 1));
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Runs the current test again in a child process, under conditions that the test process cannot
 // set for itself: as the unprivileged user "nobody" (root may read and write any file), or with
-// a folder mounted read-only in a mount namespace of the child's own (nothing outside the child
-// sees the mount). The child finds kChildVariable set and does the checks; the parent takes the
-// child's result as its own, and skips where the child could not be started as asked.
+// a folder mounted read-only or a small disk of its own in a mount namespace of the child's own
+// (nothing outside the child sees the mount). The child finds kChildVariable set and does the
+// checks; the parent takes the child's result as its own, and skips where the child could not be
+// started as asked.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -52,20 +53,37 @@ inline void RerunCurrentTest(QStringList wrapper, const QString& value) {
   return true;
 }
 
-// Runs the current test with folder mounted read-only; the child gets the folder's path.
-inline void RerunCurrentTestWithReadOnlyFolder(const QString& folder) {
+// The wrapper that runs script (with folder as $0, the test program as "$@") in a mount
+// namespace of the child's own.
+[[nodiscard]] inline QStringList InOwnMountNamespace(const QString& script, const QString& folder) {
   QStringList wrapper = {"unshare"};
   // A user namespace of its own lets a user other than root mount.
   if (::geteuid() != 0)
     wrapper << "--user"
             << "--map-root-user";
-  wrapper << "--mount"
-          << "--propagation"
-          << "private"
-          << "sh"
-          << "-c"
-          << R"(mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$@")" << folder;
-  RerunCurrentTest(wrapper, folder);
+  return wrapper << "--mount"
+                 << "--propagation"
+                 << "private"
+                 << "sh"
+                 << "-c" << script << folder;
+}
+
+// Runs the current test with folder mounted read-only; the child gets the folder's path.
+inline void RerunCurrentTestWithReadOnlyFolder(const QString& folder) {
+  RerunCurrentTest(
+      InOwnMountNamespace(R"(mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$@")",
+                          folder),
+      folder);
+}
+
+// Runs the current test with its temporary files on a small disk of its own: a file system of
+// `kibibytes` mounted on folder, which the child may fill. The child gets the folder's path.
+inline void RerunCurrentTestOnSmallDisk(const QString& folder, int kibibytes) {
+  RerunCurrentTest(InOwnMountNamespace(QString(R"(mount -t tmpfs -o size=%1k tmpfs "$0" && )"
+                                               R"(TMPDIR="$0" exec "$@")")
+                                           .arg(kibibytes),
+                                       folder),
+                   folder);
 }
 
 }  // namespace testsupport

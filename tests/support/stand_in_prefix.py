@@ -15,7 +15,9 @@ COM_PORT = "7"
 
 
 class StandInPrefix:
-    def __init__(self, build_dir, source_dir, folder, data_file="tools/demo-data.txt"):
+    def __init__(self, build_dir, source_dir, folder, data_file="tools/demo-data.txt",
+                 faults=()):
+        """faults: fault options of tq750-sim, such as "--paced"."""
         self.build_dir = Path(build_dir)
         self.folder = Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
@@ -24,7 +26,7 @@ class StandInPrefix:
         self.instrument_log = open(self.folder / "tq750-sim.log", "wb")
         self.instrument = subprocess.Popen(
             [self.build_dir / "tools/tq750-sim", "--data", Path(source_dir, data_file),
-             "--prefix", self.folder, "--com", COM_PORT],
+             "--prefix", self.folder, "--com", COM_PORT, *faults],
             stdout=subprocess.PIPE, stderr=self.instrument_log)
         self.device = read_line(self.instrument.stdout, "the stand-in instrument's device")
 

@@ -57,6 +57,18 @@ TEST_F(FaultsTest, HangUpAtNthCommandTakesTheDeviceAway) {
   EXPECT_EQ(Instrument().CommandLog(), (std::vector<std::string>{"R001", "R004"}));
 }
 
+TEST_F(FaultsTest, BabbleFromNthCommandSendsEveryByteButTheCarriageReturnWithoutEnd) {
+  Start(Memory(), {.babbleFrom = 2});
+  EXPECT_EQ(Client().Exchange("R001"), "TQ750 E");
+  Client().Send("W304615042\r");
+  std::string round;
+  for (int value = 0; value <= 255; ++value) {
+    if (value != '\r') round.push_back(static_cast<char>(value));
+  }
+  EXPECT_EQ(Client().ReadBytes(3 * round.size()), round + round + round);
+  EXPECT_EQ(Instrument().Memory().records.size(), 1u) << "the command was not carried out";
+}
+
 TEST_F(FaultsTest, LineFeedAfterEveryCarriageReturn) {
   Start(Memory(), {.lineFeedAfterEveryCr = true});
   EXPECT_EQ(Client().Exchange("R001"), "TQ750 E");

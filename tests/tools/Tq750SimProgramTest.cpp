@@ -131,6 +131,17 @@ TEST_F(Tq750SimProgramTest, FaultOptionsReachTheStandIn) {
   EXPECT_EQ(sim.Wait(), 0);
 }
 
+TEST_F(Tq750SimProgramTest, BabbleOptionReachesTheStandIn) {
+  SimProcess sim({"--data", demoData_, "--babble-from", "2"});
+  const auto line = ReadUntil(sim.Out(), '\n');
+  PtyClient client(line.substr(0, line.size() - 1));
+  EXPECT_EQ(client.Exchange("R004"), "0750318");
+  client.Send("R004\r");
+  EXPECT_EQ(client.ReadBytes(4), std::string("\0\x01\x02\x03", 4));
+  sim.Signal(SIGINT);
+  EXPECT_EQ(sim.Wait(), 0);
+}
+
 TEST_F(Tq750SimProgramTest, BadDataFileEndsWithTheLineOnStderr) {
   const auto file = prefix_ / "bad.txt";
   {

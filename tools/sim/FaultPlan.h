@@ -25,6 +25,10 @@ struct FaultPlan {
   // but neither carried out nor answered, the port hangs up, and its device is gone for good, so
   // that it cannot be opened again.
   std::optional<std::size_t> hangUpAt = std::nullopt;
+  // From this command on the instrument babbles: each command is logged but neither carried out
+  // nor answered; bytes without end and without a carriage return go out instead, until the
+  // client closes the port.
+  std::optional<std::size_t> babbleFrom = std::nullopt;
   bool lineFeedAfterEveryCr = false;
   std::optional<ExtraBytes> extraAfter = std::nullopt;
   // Every byte takes as long as on a 9600 baud line: the command's bytes (with their carriage

@@ -115,6 +115,7 @@ void StandInInstrument::TakeBytes(const char* data, std::size_t size) {
 void StandInInstrument::HandleLine(const std::string& line) {
   std::string bytes;
   bool paced = false;  // every byte takes its time on the line
+  bool babble = false;
   {
     std::lock_guard lock(mutex_);
     log_.push_back(line);
@@ -126,22 +127,26 @@ void StandInInstrument::HandleLine(const std::string& line) {
       return;
     }
     if (faults_.silentFrom && number >= *faults_.silentFrom) return;
-    const auto command = CommandOfLine(line);
-    if (!command) return;
-    bytes = FramedAnswer(faults_, number, AnswerCommand(memory_, *command));
     paced = faults_.pacedAt9600;
+    babble = faults_.babbleFrom && number >= *faults_.babbleFrom;
+    if (!babble) {
+      const auto command = CommandOfLine(line);
+      if (!command) return;
+      bytes = FramedAnswer(faults_, number, AnswerCommand(memory_, *command));
+    }
   }
-  Send(bytes, paced, line.size() + 1);
+  if (babble) {
+    Babble(paced, line.size() + 1);
+  } else {
+    Send(bytes, paced, line.size() + 1);
+  }
 }
 
-void StandInInstrument::Send(const std::string& bytes, bool paced, std::size_t commandBytes) {
+bool StandInInstrument::Send(const std::string& bytes, bool paced, std::size_t commandBytes) {
   // A client that came or went after the command was read: the answer would have been lost with
   // the port that was closed meanwhile.
-  if (pty_.TakeClientEvents()) return;
-  if (!paced) {
-    WriteAll(bytes.data(), bytes.size());
-    return;
-  }
+  if (pty_.TakeClientEvents()) return false;
+  if (!paced) return WriteAll(bytes.data(), bytes.size());
   // The command's own bytes take their time on the line before the answer can begin.
   auto due = std::chrono::steady_clock::now() + commandBytes * kByteTimeAt9600;
   for (char byte : bytes) {
@@ -149,11 +154,28 @@ void StandInInstrument::Send(const std::string& bytes, bool paced, std::size_t c
     std::this_thread::sleep_until(due);
     if (StopRequested(stopFd_)) {
       stopping_ = true;
-      return;
+      return false;
     }
     // The rest of the answer is for a client that has gone.
-    if (pty_.TakeClientEvents()) return;
-    if (!WriteAll(&byte, 1)) return;
+    if (pty_.TakeClientEvents()) return false;
+    if (!WriteAll(&byte, 1)) return false;
+  }
+  return true;
+}
+
+void StandInInstrument::Babble(bool paced, std::size_t commandBytes) {
+  // Every byte value but the carriage return, over and over.
+  std::string bytes;
+  for (int value = 0; value <= 255; ++value) {
+    if (value != '\r') bytes.push_back(static_cast<char>(value));
+  }
+  for (std::size_t delay = commandBytes; Send(bytes, paced, delay); delay = 0) {
+    // A client that reads as fast as the bytes come never fills the queue, where the stop would
+    // be noticed.
+    if (StopRequested(stopFd_)) {
+      stopping_ = true;
+      return;
+    }
   }
 }
 

@@ -47,8 +47,11 @@ class StandInInstrument {
   void Serve();
   void TakeBytes(const char* data, std::size_t size);
   void HandleLine(const std::string& line);
-  // Paced, the answer begins once the command's bytes would have crossed the line.
-  void Send(const std::string& bytes, bool paced, std::size_t commandBytes);
+  // Paced, the answer begins once the command's bytes would have crossed the line. False when
+  // the bytes could not all go out: the client came or went, or the stand-in stops.
+  bool Send(const std::string& bytes, bool paced, std::size_t commandBytes);
+  // Sends bytes without a carriage return until the client comes or goes, or the stand-in stops.
+  void Babble(bool paced, std::size_t commandBytes);
   bool WriteAll(const char* data, std::size_t size);
 
   PseudoTerminal pty_;
