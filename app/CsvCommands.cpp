@@ -93,7 +93,8 @@ void TFormMain::LoadCsv() {
     for (int field = 0; field < fields.Count(); ++field) {
       fields.GetField(field).SetAsString(NextCsvField(line, position));
     }
-    TableMain.Post();
+    // A row the file does not take must not stay to fail every later move of the table.
+    TableMain.PostOrCancel();
   }
   batch.Commit();
   Modified = false;

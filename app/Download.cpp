@@ -133,12 +133,7 @@ void TFormMain::AppendRecordRow(int32_t number, const std::u16string& line) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     fields.GetField(static_cast<int>(i) + 1).SetAsAnsiString(values[i]);
   }
-  try {
-    TableMain.Post();
-  } catch (...) {
-    TableMain.Cancel();
-    throw;
-  }
+  TableMain.PostOrCancel();
 }
 
 void TFormMain::EndDownload(HourglassCursor& hourglass) {

@@ -294,6 +294,15 @@ void Table::Cancel() {
   if (pending_) DropPendingRow();
 }
 
+void Table::PostOrCancel() {
+  try {
+    Post();
+  } catch (...) {
+    Cancel();
+    throw;
+  }
+}
+
 void Table::DropPendingRow() {
   pending_.reset();
   Notify(TableChangeKind::kRowRemoved, StoredRows());

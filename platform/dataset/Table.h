@@ -74,6 +74,9 @@ class Table {
   // Drops an appended row that was not posted, as one whose Post failed; the last row becomes
   // the current one. Nothing happens when there is none.
   void Cancel();
+  // Post; a row that the file does not take is dropped (Cancel) before the error goes on, so
+  // that the table holds what the file holds and later moves do not try to store it again.
+  void PostOrCancel();
   // Deletes the current row; the row after it (or the new last row) becomes current. An appended
   // row that is not posted is dropped instead.
   void Delete();

@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 
 #include <QAction>
+#include <algorithm>
 
 #include "tests/app/CsvFixture.h"
 #include "tests/support/TextFileProbe.h"
@@ -88,6 +89,11 @@ TEST_F(CsvCommandsTest, LoadEndedByADatabaseErrorKeepsEveryRowStoredBeforeIt) {
             std::vector<std::u16string>{u"TableMain: disk full."});
   EXPECT_EQ(form->TableMain.RecordCount(), 4999);
   EXPECT_TRUE(TFormMainProbe::Modified(*form));
+  // The refused row is gone from the table too, so the rows stored can still be saved.
+  SaveAs(*form, "out.csv");
+  EXPECT_EQ(host_.Texts(DialogKind::kShowError).size(), 1U);
+  const std::string saved = Bytes("out.csv");
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1 + 4999);
   form.reset();
   EXPECT_EQ(RowsInFile(), 4999);
 }
