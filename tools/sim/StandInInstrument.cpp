@@ -57,6 +57,11 @@ void StandInInstrument::SetFaults(FaultPlan faults) {
   faults_ = std::move(faults);
 }
 
+void StandInInstrument::SetExchangeObserver(ExchangeObserver observer) {
+  std::lock_guard lock(mutex_);
+  observer_ = std::move(observer);
+}
+
 std::vector<std::string> StandInInstrument::CommandLog() const {
   std::lock_guard lock(mutex_);
   return log_;
@@ -114,24 +119,28 @@ void StandInInstrument::TakeBytes(const char* data, std::size_t size) {
 
 void StandInInstrument::HandleLine(const std::string& line) {
   std::string bytes;
+  bool answered = false;
   bool paced = false;  // every byte takes its time on the line
+  ExchangeObserver observer;
   {
     std::lock_guard lock(mutex_);
     log_.push_back(line);
     const std::size_t number = log_.size();
     logged_.notify_all();
+    observer = observer_;
     if (faults_.hangUpAt == number) {
       hungUp_ = true;
       pty_.HangUp();
-      return;
+    } else if (!faults_.silentFrom || number < *faults_.silentFrom) {
+      if (const auto command = CommandOfLine(line)) {
+        bytes = FramedAnswer(faults_, number, AnswerCommand(memory_, *command));
+        answered = true;
+        paced = faults_.pacedAt9600;
+      }
     }
-    if (faults_.silentFrom && number >= *faults_.silentFrom) return;
-    const auto command = CommandOfLine(line);
-    if (!command) return;
-    bytes = FramedAnswer(faults_, number, AnswerCommand(memory_, *command));
-    paced = faults_.pacedAt9600;
   }
-  Send(bytes, paced, line.size() + 1);
+  if (observer) observer(line, bytes);
+  if (answered) Send(bytes, paced, line.size() + 1);
 }
 
 void StandInInstrument::Send(const std::string& bytes, bool paced, std::size_t commandBytes) {
