@@ -36,6 +36,9 @@ FILE_MENU_ITEMS = ["Load from file", "Save to file", "Exit"]  # as the arrow key
 INFO_CLOSE = (18, 19)
 INFO_SAVE = (106, 19)
 PLACEMENT = Path("settings/Software/Zarel_750_e.ini")
+# Not plain ASCII, so that the working database's path, which the info window shows, takes the
+# conversion to Windows-1252 when its lines are saved.
+PREFIX_FOLDER = "präfix"
 
 FIELD_NAMES = ["No", "DateTime", "CustomerNo", "IdleSpeed", "IdleCO", "IdleNO", "IdleNOx",
                "IdleNO2", "HighSpeed", "HighCO", "HighNO", "HighNOx", "HighNO2", "LoadSpeed",
@@ -348,7 +351,7 @@ def run(build_dir, source_dir):
     artefacts = Path(build_dir, "e2e-artifacts")
     shutil.rmtree(artefacts, ignore_errors=True)
     with tempfile.TemporaryDirectory(prefix="zarel-e2e-") as folder, XDisplay() as display, \
-            StandInPrefix(build_dir, source_dir, Path(folder, "prefix")) as prefix:
+            StandInPrefix(build_dir, source_dir, Path(folder, PREFIX_FOLDER)) as prefix:
         scenario = Scenario(display, prefix, Path(folder))
         try:
             for number, step in enumerate(STEPS, 1):
