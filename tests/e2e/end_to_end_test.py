@@ -63,7 +63,7 @@ DEMO_ROWS = [
 # The demo instrument's customer entries as it answers them (the number in 15 characters).
 DEMO_CUSTOMERS = [number.ljust(15).encode() for number in ["10023", "10024", "20511", "31007"]]
 LIST_END = b"\\END\r"
-RECORD_LINE = None  # in an expected exchange: the stand-in's own record line, whatever it is
+RECORD_LINE = "any record line"  # expected answer: the stand-in's own record line, whatever it is
 INFO_TEXT = ("\r\nZAREL for TQ750 E / TQ750Plus-E  2.1,001\r\nDatabase   : {database}\r\n\r\n"
              "Instrument : TQ750 E\r\nFirmware   : V1.32 14.03.2019\r\nSer.No.    : 0750318")
 
@@ -128,26 +128,26 @@ class Scenario:
         if self.display.visible_windows(QUESTION, self.program.pid):
             raise AssertionError("the program asks a question where none belongs")
 
-    def new_exchanges(self, count):
-        """The next count exchanges with the stand-in, once they have all happened."""
-        def arrived():
-            exchanges = self.prefix.exchanges()
-            return len(exchanges) >= self.exchanges_seen + count and exchanges
-        exchanges = wait_for(arrived, f"{count} further exchanges with the instrument")
-        new = exchanges[self.exchanges_seen:self.exchanges_seen + count]
-        self.exchanges_seen += count
-        return new
-
     def expect_exchanges(self, expected):
         """The instrument got exactly these commands and gave these answers since the last
         check, and the program has closed the port again: its command has ended."""
-        got = self.new_exchanges(len(expected))
-        expected = [(command, got_answer if answer is RECORD_LINE else answer)
-                    for (command, answer), (_, got_answer) in zip(expected, got)]
-        if got != expected:
-            raise AssertionError("the instrument's exchanges differ:\n" + "\n".join(
-                f"  {'ok' if pair in expected else '!!'} {pair}" for pair in got) +
-                "\n expected:\n" + "\n".join(f"     {pair}" for pair in expected))
+        wanted = self.exchanges_seen + len(expected)
+        try:
+            wait_for(lambda: len(self.prefix.exchanges()) >= wanted,
+                     f"{len(expected)} further exchanges with the instrument")
+            problem = None
+        except AssertionError as timeout:
+            problem = str(timeout)
+        got = self.prefix.exchanges()[self.exchanges_seen:wanted]
+        expected = [(command, got[i][1] if answer is RECORD_LINE and i < len(got) else answer)
+                    for i, (command, answer) in enumerate(expected)]
+        if problem or got != expected:
+            raise AssertionError(
+                f"{problem or 'the exchanges with the instrument differ'}; expected / got:\n" +
+                "\n".join(f"{'  ' if pair in got[i:i + 1] else '!!'} {pair!r:60} "
+                          f"{got[i] if i < len(got) else '-'!r}"
+                          for i, pair in enumerate(expected)))
+        self.exchanges_seen = wanted
         wait_for(lambda: not self.prefix.holds_instrument_port(self.program.pid),
                  "the program to close the instrument's port")
         self.expect_no_further_exchanges()
