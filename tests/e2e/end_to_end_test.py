@@ -175,7 +175,13 @@ def expect_rows(scenario, rows, what="rows"):
         wait_for(lambda: scenario.prefix.rows() == expected,
                  f"{len(rows)} {what} in the working database", timeout=5)
     except AssertionError as timeout:
-        raise AssertionError(f"{timeout}; it holds {scenario.prefix.rows()}") from None
+        held = scenario.prefix.rows()
+        raise AssertionError(
+            f"{timeout}; it holds {len(held)} rows.\n" +
+            "".join(f" missing {row}\n" for row in expected if row not in held) +
+            "".join(f" not expected {row}\n" for row in held if row not in expected) +
+            ("" if sorted(held) != sorted(expected) else " (the same rows in another order)\n")
+        ) from None
 
 
 def expect_bytes(read, expected, what):
@@ -183,7 +189,15 @@ def expect_bytes(read, expected, what):
     try:
         wait_for(lambda: read() == expected, what, timeout=5)
     except AssertionError as timeout:
-        raise AssertionError(f"{timeout}\n expected {expected!r}\n got      {read()!r}") from None
+        got = read()
+        where = ""
+        if got is not None:
+            first = next((i for i, (a, b) in enumerate(zip(got, expected)) if a != b),
+                         min(len(got), len(expected)))
+            where = (f"\n first difference at byte {first}: expected "
+                     f"{expected[first:first + 20]!r}, got {got[first:first + 20]!r}")
+        message = f"{timeout}{where}\n expected {expected!r}\n got      {got!r}"
+        raise AssertionError(message) from None
 
 
 def file_bytes(path):
@@ -215,9 +229,9 @@ def working_database_open_and_empty(scenario):
 
 def get_data_into_the_empty_table(scenario):
     scenario.click("Get data")
-    # No question on an empty table: the rows arrive at once.
+    # No question on an empty table: the download begins at once.
     wait_for(lambda: scenario.display.visible_windows(QUESTION, scenario.program.pid) or
-             len(scenario.prefix.rows()) == len(DEMO_ROWS), "the demo records to arrive")
+             len(scenario.prefix.exchanges()) > scenario.exchanges_seen, "the download to begin")
     scenario.expect_no_question()
     scenario.expect_exchanges(download_exchanges(DEMO_ROWS, DEMO_CUSTOMERS))
     expect_rows(scenario, DEMO_ROWS, "demo rows")
