@@ -109,9 +109,10 @@ void LogExchanges(sim::StandInInstrument& instrument, const std::string& file) {
   auto log = std::make_shared<std::ofstream>(file, std::ios::binary | std::ios::trunc);
   if (!*log) throw std::runtime_error(file + ": cannot be written");
   instrument.SetExchangeObserver([log](const std::string& command, const std::string& answer) {
-    *log << "> " << sim::EncodeEscapes(command) << '\n';
-    if (!answer.empty()) *log << "< " << sim::EncodeEscapes(answer) << '\n';
-    log->flush();
+    // One write for both lines: a reader never finds the command without its answer.
+    std::string lines = "> " + sim::EncodeEscapes(command) + '\n';
+    if (!answer.empty()) lines += "< " + sim::EncodeEscapes(answer) + '\n';
+    *log << lines << std::flush;
   });
 }
 

@@ -93,7 +93,8 @@ class StandInPrefix:
         """What the stand-in instrument was sent so far, as (command, answer) in bytes; the
         answer with its carriage return, None when it gave none."""
         pairs = []
-        for line in (self.folder / EXCHANGE_LOG).read_bytes().splitlines():
+        # A last line without its line end is still being written.
+        for line in (self.folder / EXCHANGE_LOG).read_bytes().split(b"\n")[:-1]:
             if line.startswith(b"> "):
                 pairs.append((unescaped(line[2:]), None))
             elif line.startswith(b"< ") and pairs and pairs[-1][1] is None:
