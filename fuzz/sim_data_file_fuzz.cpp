@@ -2,7 +2,6 @@
 // line at fault (the lines before it load); a loaded memory, written back as raw lines, loads
 // into the same memory.
 #include <algorithm>
-#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -13,32 +12,18 @@ namespace {
 
 constexpr std::string_view kSource = "fuzz";
 
-// Any bytes as %XX escapes except plain visible ASCII.
-std::string Escaped(const std::string& bytes) {
-  std::string text;
-  for (unsigned char byte : bytes) {
-    if (byte > ' ' && byte < 0x7F && byte != '%') {
-      text += static_cast<char>(byte);
-    } else {
-      char escape[4];
-      std::snprintf(escape, sizeof escape, "%%%02X", byte);
-      text += escape;
-    }
-  }
-  return text;
-}
-
 std::string DataFileText(const sim::InstrumentMemory& memory) {
   std::string text = "variant " + std::string(sim::VariantName(memory.variant)) + "\n";
-  text += "name " + Escaped(memory.name) + "\n";
-  text += "firmware " + Escaped(memory.firmware) + "\n";
-  text += "serial " + Escaped(memory.serial) + "\n";
+  text += "name " + sim::EncodeEscapes(memory.name) + "\n";
+  text += "firmware " + sim::EncodeEscapes(memory.firmware) + "\n";
+  text += "serial " + sim::EncodeEscapes(memory.serial) + "\n";
   text += "count3 " + std::to_string(memory.count3) + "\n";
   text += "count4 " + std::to_string(memory.count4) + "\n";
   for (const std::string& entry : memory.customerEntries) {
-    text += "customer-raw " + Escaped(entry) + "\n";
+    text += "customer-raw " + sim::EncodeEscapes(entry) + "\n";
   }
-  for (const std::string& record : memory.records) text += "record-raw " + Escaped(record) + "\n";
+  for (const std::string& record : memory.records)
+    text += "record-raw " + sim::EncodeEscapes(record) + "\n";
   return text;
 }
 

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: tq750-sim --data FILE [--prefix DIR --com N]\n"
+    "usage: tq750-sim --data FILE [--prefix DIR --com N] [--log FILE]\n"
     "                 [--silent-from N] [--half-line-at N] [--hang-up-at N] [--lf-after-cr]\n"
     "                 [--extra-after N:BYTES] [--babble-from N] [--paced]\n";
 constexpr int kUsageExit = 2;
@@ -31,6 +32,7 @@ struct Options {
   std::string dataFile;
   std::optional<std::string> prefix;
   std::optional<int> comPort;
+  std::optional<std::string> logFile;
   sim::FaultPlan faults;
 };
 
@@ -76,6 +78,8 @@ Options ParseOptions(int argc, char** argv) {
       options.prefix = std::string(value());
     } else if (option == "--com") {
       options.comPort = PositiveNumber<int>(value(), option);
+    } else if (option == "--log") {
+      options.logFile = std::string(value());
     } else if (option == "--silent-from") {
       options.faults.silentFrom = PositiveNumber(value(), option);
     } else if (option == "--half-line-at") {
@@ -101,6 +105,19 @@ Options ParseOptions(int argc, char** argv) {
   return options;
 }
 
+// "> " and the command, then "< " and its answer when one is given, each a line with the bytes
+// escaped as in the data file; written at once, so that a test can follow it while we run.
+void LogExchanges(sim::StandInInstrument& instrument, const std::string& file) {
+  auto log = std::make_shared<std::ofstream>(file, std::ios::binary | std::ios::trunc);
+  if (!*log) throw std::runtime_error(file + ": cannot be written");
+  instrument.SetExchangeObserver([log](const std::string& command, const std::string& answer) {
+    // One write for both lines: a reader never finds the command without its answer.
+    std::string lines = "> " + sim::EncodeEscapes(command) + '\n';
+    if (!answer.empty()) lines += "< " + sim::EncodeEscapes(answer) + '\n';
+    *log << lines << std::flush;
+  });
+}
+
 int Run(const Options& options) {
   // Blocked before the serving thread starts, so that only sigwait below takes them.
   sigset_t stopSignals;
@@ -110,6 +127,7 @@ int Run(const Options& options) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   sim::StandInInstrument instrument(sim::LoadDataFile(options.dataFile), options.faults);
+  if (options.logFile) LogExchanges(instrument, *options.logFile);
   std::unique_ptr<PortLink> link;
   if (options.prefix) {
     link = std::make_unique<PortLink>(*options.prefix, *options.comPort, instrument.DevicePath());

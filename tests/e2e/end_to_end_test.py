@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """The program as its own process on a real X server (Xvfb), on a prefix folder with the stand-in
-instrument, driven through its window with xdotool and checked from outside after every step:
-the working database read with sqlite3, the process's open files, the stored window placement.
-On a failure the screen and the logs are kept in <build>/e2e-artifacts/.
+instrument and the demo data, driven through its window with xdotool as a user would, and checked
+from outside after every step: the working database read with sqlite3, the clipboard read with
+xclip, the files it writes read as bytes, the stand-in's log of what it was sent and answered, the
+process's open files and its exit code. On a failure the screen and the logs are kept in
+<build>/e2e-artifacts/.
 
 Usage: end_to_end_test.py BUILD_DIR SOURCE_DIR"""
 
-import os
 import shutil
 import sys
 import tempfile
@@ -15,27 +16,82 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # keeps the source tree clean of __pycache__
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
-from stand_in_prefix import StandInPrefix  # noqa: E402
+from stand_in_prefix import StandInPrefix, open_files  # noqa: E402
 from xsession import XDisplay, wait_for  # noqa: E402
 
 MAIN_WINDOW = "^Zarel for TQ750 E/TQ750Plus E$"
 QUESTION = "^Best.*tigen$"  # "Bestätigen": the umlaut may come as one byte or two
+INFO_WINDOW = "^Info$"
+SAVE_DIALOG = "^Save As$"
+OPEN_DIALOG = "^Open$"
 # Centres of the command buttons (100 x 60 at top 4 of the top panel, below the menu bar, whose
 # height is the style's: y 60 is inside the buttons for any bar from 0 to 55 pixels).
 BUTTON_Y = 60
 BUTTON_X = {"Exit": 58, "Info": 162, "Clear table": 266, "Get data": 370, "To clipboard": 474,
             "Clear all data": 706, "Clear measurements": 810}
+FILE_MENU = (20, 10)  # "File", the first item of the menu bar
+FILE_MENU_ITEMS = ["Load from file", "Save to file", "Exit"]  # as the arrow keys reach them
+# The info window's buttons (32 x 30, two 12 pixel gaps, inside a 3 pixel border): close, print,
+# save.
+INFO_CLOSE = (18, 19)
+INFO_SAVE = (106, 19)
 PLACEMENT = Path("settings/Software/Zarel_750_e.ini")
+# Not plain ASCII, so that the working database's path, which the info window shows, takes the
+# conversion to Windows-1252 when its lines are saved.
+PREFIX_FOLDER = "präfix"
+
+FIELD_NAMES = ["No", "DateTime", "CustomerNo", "IdleSpeed", "IdleCO", "IdleNO", "IdleNOx",
+               "IdleNO2", "HighSpeed", "HighCO", "HighNO", "HighNOx", "HighNO2", "LoadSpeed",
+               "LoadCO", "LoadNO", "LoadNOx", "LoadNO2", "Barometer"]
+# tools/demo-data.txt as rows of the table, worked out by hand: customer references 1 to 4 name
+# the four customer entries, a stage that is not given ("load=0") leaves its five fields empty,
+# and each stage's NO2 and NOx swap places (the data file and the instrument give NO2 first).
+DEMO_ROWS = [
+    ["1", "2024-01-15 10:30", "10023", "820", "0.02", "145", "170", "25",
+     "2480", "0.01", "310", "352", "42", "", "", "", "", "", "1013"],
+    ["2", "2024-01-15 11:12", "10024", "790", "0.03", "98", "116", "18",
+     "2510", "0.02", "260", "295", "35", "", "", "", "", "", "1012"],
+    ["3", "2024-01-16 14:05", "", "845", "0.05", "212", "243", "31",
+     "", "", "", "", "", "", "", "", "", "", "1009"],
+    ["4", "2024-02-02 09:15", "20511", "805", "0.02", "130", "152", "22",
+     "2450", "0.01", "287", "327", "40", "1820", "0.04", "455", "516", "61", "998"],
+    ["5", "2024-02-21 16:47", "31007", "830", "0.01", "77", "89", "12",
+     "2530", "0.01", "198", "227", "29", "1790", "0.02", "362", "410", "48", "1021"],
+    ["6", "2024-03-05 08:01", "10023", "815", "0.02", "151", "177", "26",
+     "2470", "0.01", "305", "349", "44", "", "", "", "", "", "1017"],
+]
+# The demo instrument's customer entries as it answers them (the number in 15 characters).
+DEMO_CUSTOMERS = [number.ljust(15).encode() for number in ["10023", "10024", "20511", "31007"]]
+LIST_END = b"\\END\r"
+RECORD_LINE = "any record line"  # expected answer: the stand-in's own record line, whatever it is
+INFO_TEXT = ("\r\nZAREL for TQ750 E / TQ750Plus-E  2.1,001\r\nDatabase   : {database}\r\n\r\n"
+             "Instrument : TQ750 E\r\nFirmware   : V1.32 14.03.2019\r\nSer.No.    : 0750318")
+
+
+def table_text(rows):
+    """The header line and a line per row, each value followed by ";", each line by CR LF: the
+    clipboard text, and the CSV file before its conversion to Windows-1252."""
+    return "".join("".join(value + ";" for value in line) + "\r\n"
+                   for line in [FIELD_NAMES] + rows)
+
+
+def as_stored(rows):
+    """Rows as the working database holds them: 19 Windows-1252 values each."""
+    return [tuple(value.encode("cp1252") for value in row) for row in rows]
 
 
 class Scenario:
-    def __init__(self, display, prefix, logs):
+    def __init__(self, display, prefix, folder):
         self.display = display
         self.prefix = prefix
-        self.logs = logs
+        self.logs = folder / "logs"
+        self.files = folder / "files"  # where the user saves
+        for path in (self.logs, self.files):
+            path.mkdir()
         self.program = None
         self.window = None
         self.runs = 0
+        self.exchanges_seen = 0
 
     def start_program(self):
         self.runs += 1
@@ -46,6 +102,20 @@ class Scenario:
     def click(self, button):
         self.display.click(self.window, BUTTON_X[button], BUTTON_Y)
 
+    def choose_from_file_menu(self, item):
+        """Opens "File" with the mouse and picks the item with the arrow keys and Enter."""
+        self.display.focus(self.window)  # the keys reach the menu through the window's focus
+        self.display.click(self.window, *FILE_MENU)
+        self.display.other_window(self.program.pid, [self.window])
+        self.display.xdotool("key", *["Down"] * (FILE_MENU_ITEMS.index(item) + 1), "Return")
+
+    def enter_file_name(self, title, path):
+        """Types the full path into the file dialog's name and confirms it with Enter."""
+        dialog = self.display.wait_for_window(title, self.program.pid)
+        self.display.type_text(dialog, str(path))
+        self.display.keys(dialog, "Return")
+        self.display.wait_until_gone(title, self.program.pid)
+
     def wait_for_question(self):
         return self.display.wait_for_window(QUESTION, self.program.pid)
 
@@ -53,6 +123,39 @@ class Scenario:
         """Answers the yes/no box by its access key: "&Ja" or "&Nein"."""
         self.display.keys(question, "alt+j" if yes else "alt+n")
         self.display.wait_until_gone(QUESTION, self.program.pid)
+
+    def expect_no_question(self):
+        if self.display.visible_windows(QUESTION, self.program.pid):
+            raise AssertionError("the program asks a question where none belongs")
+
+    def expect_exchanges(self, expected):
+        """The instrument got exactly these commands and gave these answers since the last
+        check, and the program has closed the port again: its command has ended."""
+        wanted = self.exchanges_seen + len(expected)
+        try:
+            wait_for(lambda: len(self.prefix.exchanges()) >= wanted,
+                     f"{len(expected)} further exchanges with the instrument")
+            problem = None
+        except AssertionError as timeout:
+            problem = str(timeout)
+        got = self.prefix.exchanges()[self.exchanges_seen:wanted]
+        expected = [(command, got[i][1] if answer is RECORD_LINE and i < len(got) else answer)
+                    for i, (command, answer) in enumerate(expected)]
+        if problem or got != expected:
+            raise AssertionError(
+                f"{problem or 'the exchanges with the instrument differ'}; expected / got:\n" +
+                "\n".join(f"{'  ' if pair in got[i:i + 1] else '!!'} {pair!r:60} "
+                          f"{got[i] if i < len(got) else '-'!r}"
+                          for i, pair in enumerate(expected)))
+        self.exchanges_seen = wanted
+        wait_for(lambda: not self.prefix.holds_instrument_port(self.program.pid),
+                 "the program to close the instrument's port")
+        self.expect_no_further_exchanges()
+
+    def expect_no_further_exchanges(self):
+        extra = self.prefix.exchanges()[self.exchanges_seen:]
+        if extra:
+            raise AssertionError(f"further exchanges with the instrument: {extra}")
 
     def wait_for_exit(self):
         wait_for(lambda: self.program.poll() is not None, "the program to end")
@@ -65,10 +168,51 @@ class Scenario:
             self.program.wait()
 
 
-def expect_rows(scenario, count):
-    """The working database holds count rows, now or within a few seconds."""
-    wait_for(lambda: len(scenario.prefix.rows()) == count,
-             f"{count} rows in the working database", timeout=5)
+def expect_rows(scenario, rows, what="rows"):
+    """The working database holds exactly these rows, now or within a few seconds."""
+    expected = as_stored(rows)
+    try:
+        wait_for(lambda: scenario.prefix.rows() == expected,
+                 f"{len(rows)} {what} in the working database", timeout=5)
+    except AssertionError as timeout:
+        held = scenario.prefix.rows()
+        raise AssertionError(
+            f"{timeout}; it holds {len(held)} rows.\n" +
+            "".join(f" missing {row}\n" for row in expected if row not in held) +
+            "".join(f" not expected {row}\n" for row in held if row not in expected) +
+            ("" if sorted(held) != sorted(expected) else " (the same rows in another order)\n")
+        ) from None
+
+
+def expect_bytes(read, expected, what):
+    """read() gives exactly the expected bytes, now or within a few seconds."""
+    try:
+        wait_for(lambda: read() == expected, what, timeout=5)
+    except AssertionError as timeout:
+        got = read()
+        where = ""
+        if got is not None:
+            first = next((i for i, (a, b) in enumerate(zip(got, expected)) if a != b),
+                         min(len(got), len(expected)))
+            where = (f"\n first difference at byte {first}: expected "
+                     f"{expected[first:first + 20]!r}, got {got[first:first + 20]!r}")
+        message = f"{timeout}{where}\n expected {expected!r}\n got      {got!r}"
+        raise AssertionError(message) from None
+
+
+def file_bytes(path):
+    return lambda: path.read_bytes() if path.is_file() else None
+
+
+def download_exchanges(records, customers):
+    """A download from the demo instrument holding these records and customer entries; the rows
+    in the working database show what was made of each record line."""
+    return ([(b"R004", b"0750318\r"), (b"W908", b"OK\r"), (b"W3071", b"OK\r"),
+             (b"R004", b"0750318\r"), (b"R002", b"V1.32 14.03.2019\r"),
+             (b"R301", f"{len(records):5}{len(customers):5}    0    0\r".encode())] +
+            [(b"R303%05d" % j, entry + b"\r") for j, entry in enumerate(customers)] +
+            [(b"R302" + str(j).rjust(5).encode(), RECORD_LINE) for j in range(len(records))] +
+            [(b"R302" + str(len(records)).rjust(5).encode(), LIST_END)])
 
 
 def start(scenario):
@@ -77,15 +221,36 @@ def start(scenario):
 
 
 def working_database_open_and_empty(scenario):
-    database = scenario.prefix.database.resolve()
-    fds = Path(f"/proc/{scenario.program.pid}/fd")
-    wait_for(lambda: any(Path(os.readlink(fd)) == database for fd in fds.iterdir()),
+    database = str(scenario.prefix.database.resolve())
+    wait_for(lambda: database in open_files(scenario.program.pid),
              "the program to hold the working database open")
-    expect_rows(scenario, 0)
+    expect_rows(scenario, [])
+
+
+def get_data_into_the_empty_table(scenario):
+    scenario.click("Get data")
+    # No question on an empty table: the download begins at once.
+    wait_for(lambda: scenario.display.visible_windows(QUESTION, scenario.program.pid) or
+             len(scenario.prefix.exchanges()) > scenario.exchanges_seen, "the download to begin")
+    scenario.expect_no_question()
+    scenario.expect_exchanges(download_exchanges(DEMO_ROWS, DEMO_CUSTOMERS))
+    expect_rows(scenario, DEMO_ROWS, "demo rows")
+
+
+def to_clipboard(scenario):
+    scenario.click("To clipboard")
+    expect_bytes(scenario.display.clipboard, table_text(DEMO_ROWS).encode(), "the clipboard text")
+    expect_rows(scenario, DEMO_ROWS, "demo rows")
+
+
+def save_to_file(scenario):
+    scenario.choose_from_file_menu("Save to file")
+    path = scenario.files / "table.csv"
+    scenario.enter_file_name(SAVE_DIALOG, path)
+    expect_bytes(file_bytes(path), table_text(DEMO_ROWS).encode("cp1252"), f"the file {path}")
 
 
 def clear_table_declined(scenario):
-    scenario.prefix.add_row(1)
     scenario.click("Clear table")
     scenario.answer_question(scenario.wait_for_question(), yes=False)
 
@@ -93,54 +258,115 @@ def clear_table_declined(scenario):
 def clear_table(scenario):
     scenario.click("Clear table")
     question = scenario.wait_for_question()
-    # The window asks only once the declined command has ended: its row must still be there.
-    expect_rows(scenario, 1)
+    # The window asks only once the declined command has ended: its rows must still be there.
+    expect_rows(scenario, DEMO_ROWS, "demo rows")
     scenario.answer_question(question, yes=True)
-    expect_rows(scenario, 0)
+    expect_rows(scenario, [])
 
 
-def close(scenario):
+def load_from_file(scenario):
+    scenario.choose_from_file_menu("Load from file")
+    scenario.enter_file_name(OPEN_DIALOG, scenario.files / "table.csv")
+    expect_rows(scenario, DEMO_ROWS, "rows loaded")
+
+
+def info(scenario):
+    scenario.click("Info")
+    window = scenario.display.wait_for_window(INFO_WINDOW, scenario.program.pid)
+    scenario.expect_exchanges([(b"R001", b"TQ750 E\r"), (b"R001", b"TQ750 E\r"),
+                               (b"R002", b"V1.32 14.03.2019\r"), (b"R004", b"0750318\r")])
+    # The window's lines, saved through its own button.
+    scenario.display.click(window, *INFO_SAVE)
+    path = scenario.files / "info.txt"
+    scenario.enter_file_name(SAVE_DIALOG, path)
+    text = INFO_TEXT.format(database=scenario.prefix.database)
+    expect_bytes(file_bytes(path), text.encode("cp1252"), f"the info window's lines in {path}")
+    scenario.display.click(window, *INFO_CLOSE)
+    scenario.display.wait_until_gone(INFO_WINDOW, scenario.program.pid)
+
+
+def clear_measurements(scenario):
+    scenario.click("Clear measurements")
+    scenario.answer_question(scenario.wait_for_question(), yes=True)
+    # The customer entries read, the memory cleared, the entries written back as they came.
+    scenario.expect_exchanges(
+        [(b"R001", b"TQ750 E\r"), (b"R001", b"TQ750 E\r"),
+         (b"R301", b"    6    4    0    0\r")] +
+        [(b"R303%05d" % j, entry + b"\r") for j, entry in enumerate(DEMO_CUSTOMERS)] +
+        [(b"W304615042", b"OK\r")] +
+        [(b"W303" + entry, b"OK\r") for entry in DEMO_CUSTOMERS])
+    # Every entry went back: the file that kept them meanwhile is gone.
+    kept = list(scenario.prefix.database.parent.glob("Zarel_750_e_customers*"))
+    if kept:
+        raise AssertionError(f"customer entries left in {kept}")
+    scenario.expect_no_question()
+    expect_rows(scenario, DEMO_ROWS, "rows loaded")
+
+
+def get_data_after_clearing(scenario):
+    scenario.click("Get data")
+    # "Append data to exisiting table ?": the user keeps the loaded rows.
+    scenario.answer_question(scenario.wait_for_question(), yes=True)
+    # The customer entries are still there; no record is.
+    scenario.expect_exchanges(download_exchanges([], DEMO_CUSTOMERS))
+    scenario.expect_no_question()
+    expect_rows(scenario, DEMO_ROWS, "rows loaded")
+
+
+def close_saving(scenario):
     scenario.click("Exit")
+    # "Save data table ?": the download left the table modified.
+    scenario.answer_question(scenario.wait_for_question(), yes=True)
+    path = scenario.files / "closing.csv"
+    scenario.enter_file_name(SAVE_DIALOG, path)
     scenario.wait_for_exit()
+    expect_bytes(file_bytes(path), table_text(DEMO_ROWS).encode("cp1252"), f"the file {path}")
+    # Saved rows stay in the working database until the next start.
+    expect_rows(scenario, DEMO_ROWS, "saved rows")
     placement = scenario.prefix.folder / PLACEMENT
     if "[Main]" not in placement.read_text():
         raise AssertionError(f"no window placement in {placement}")
-    expect_rows(scenario, 0)
 
 
-def start_again_on_rows_left_behind(scenario):
-    scenario.prefix.add_row(1)
-    scenario.prefix.add_row(2)
-    start(scenario)
-    expect_rows(scenario, 0)
+def close_unasked(scenario):
+    scenario.click("Exit")
+    scenario.wait_for_exit()
+    expect_rows(scenario, [])
 
 
 STEPS = [
     start,
     working_database_open_and_empty,
+    get_data_into_the_empty_table,
+    to_clipboard,
+    save_to_file,
     clear_table_declined,
     clear_table,
-    close,
-    start_again_on_rows_left_behind,
-    close,
+    load_from_file,
+    info,
+    clear_measurements,
+    get_data_after_clearing,
+    close_saving,
+    start,  # on the rows left behind
+    working_database_open_and_empty,
+    close_unasked,
 ]
 
 
 def keep_artefacts(scenario, artefacts, number, step):
     artefacts.mkdir(parents=True, exist_ok=True)
     scenario.display.screenshot(artefacts / f"{number:02}-{step.__name__}.png")
-    for log in list(scenario.logs.iterdir()) + [scenario.prefix.folder / "tq750-sim.log"]:
+    for log in list(scenario.logs.iterdir()) + list(scenario.prefix.folder.glob("tq750-sim*.log")):
         shutil.copy(log, artefacts)
+    shutil.copytree(scenario.files, artefacts / "files")
 
 
 def run(build_dir, source_dir):
     artefacts = Path(build_dir, "e2e-artifacts")
     shutil.rmtree(artefacts, ignore_errors=True)
     with tempfile.TemporaryDirectory(prefix="zarel-e2e-") as folder, XDisplay() as display, \
-            StandInPrefix(build_dir, source_dir, Path(folder, "prefix")) as prefix:
-        logs = Path(folder, "logs")
-        logs.mkdir()
-        scenario = Scenario(display, prefix, logs)
+            StandInPrefix(build_dir, source_dir, Path(folder, PREFIX_FOLDER)) as prefix:
+        scenario = Scenario(display, prefix, Path(folder))
         try:
             for number, step in enumerate(STEPS, 1):
                 print(f"step {number}: {step.__name__}", flush=True)
@@ -149,7 +375,7 @@ def run(build_dir, source_dir):
                 except Exception:
                     traceback.print_exc()
                     keep_artefacts(scenario, artefacts, number, step)
-                    print(f"FAILED at step {number} ({step.__name__}); screen and logs in "
+                    print(f"FAILED at step {number} ({step.__name__}); screen, logs and files in "
                           f"{artefacts}")
                     return 1
         finally:

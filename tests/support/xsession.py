@@ -98,8 +98,29 @@ class XDisplay:
         the pointer stands there already; the click follows the move on the same connection.)"""
         self.xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
 
+    def other_window(self, pid, known):
+        """A mapped window of the process that is not among the known ones (a menu, say)."""
+        return wait_for(lambda: set(self.visible_windows("", pid)) - set(known),
+                        "a further window of the program").pop()
+
+    def type_text(self, window, text):
+        """Replaces the text of the focused line of the window by text, typed key by key."""
+        self.keys(window, "ctrl+a")
+        self.xdotool("type", "--clearmodifiers", "--delay", "2", text)
+
+    def clipboard(self):
+        """The clipboard's text as bytes (UTF-8), read from its owner with xclip."""
+        result = subprocess.run(["xclip", "-o", "-selection", "clipboard"],
+                                env=self.environment(), capture_output=True,
+                                timeout=DEFAULT_TIMEOUT)
+        return result.stdout if result.returncode == 0 else None
+
+    def focus(self, window):
+        """The keyboard to the window (there is no window manager to do it)."""
+        self.xdotool("windowfocus", "--sync", window)
+
     def keys(self, window, *keys):
-        """Keys typed into the window, focused first (there is no window manager to do it)."""
+        """Keys typed into the window, focused first."""
         self.xdotool("windowfocus", "--sync", window, "key", "--clearmodifiers", *keys)
 
     def screenshot(self, path):

@@ -113,6 +113,15 @@ TEST(DataFileTest, MissingFileIsNamed) {
   }
 }
 
+TEST(DataFileTest, EscapesTurnEveryByteBack) {
+  EXPECT_EQ(sim::EncodeEscapes(std::string("10023 \\x%\r\0\xff", 12)), "10023 \\x%%%0D%00%FF");
+  std::string everyByte;
+  for (int byte = 0; byte < 256; ++byte) everyByte += static_cast<char>(byte);
+  const std::string text = sim::EncodeEscapes(everyByte);
+  EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
+  EXPECT_EQ(sim::DecodeEscapes(text), everyByte);
+}
+
 TEST(DataFileTest, ShippedDemoFilesLoad) {
   const std::string tools = ZAREL_SOURCE_DIR "/tools/";
   const auto plain = sim::LoadDataFile(tools + "demo-data.txt");

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -142,6 +144,28 @@ TEST_F(Tq750SimProgramTest, BabbleOptionReachesTheStandIn) {
   EXPECT_EQ(sim.Wait(), 0);
 }
 
+TEST_F(Tq750SimProgramTest, LogHoldsEveryCommandAndItsAnswer) {
+  const auto log = prefix_ / "exchanges.log";
+  SimProcess sim({"--data", demoData_, "--log", log.string(), "--silent-from", "3"});
+  const auto line = ReadUntil(sim.Out(), '\n');
+  PtyClient client(line.substr(0, line.size() - 1));
+  EXPECT_EQ(client.Exchange("R30300000"), "10023          ");
+  EXPECT_EQ(client.Exchange("R9%"), "?");
+  client.Send("R001\r");
+  const std::string expected =
+      "> R30300000\n< 10023          %0D\n"
+      "> R9%%\n< ?%0D\n"
+      "> R001\n";
+  std::string text;
+  EXPECT_TRUE(WaitUntil([&] {
+    std::ifstream in(log, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    return text == expected;
+  })) << text;
+  sim.Signal(SIGTERM);
+  EXPECT_EQ(sim.Wait(), 0);
+}
+
 TEST_F(Tq750SimProgramTest, BadDataFileEndsWithTheLineOnStderr) {
   const auto file = prefix_ / "bad.txt";
   {
@@ -164,6 +188,7 @@ TEST_F(Tq750SimProgramTest, UsageErrors) {
       {"--data", demoData_, "--silent-from", "0"},
       {"--data", demoData_, "--hang-up-at", "x"},
       {"--data", demoData_, "--extra-after", "2"},
+      {"--data", demoData_, "--log"},
       {"--data", demoData_, "--colour"},
   };
   for (const auto& args : cases) {

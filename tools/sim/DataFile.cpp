@@ -173,6 +173,23 @@ std::string DecodeEscapes(std::string_view text) {
   return bytes;
 }
 
+std::string EncodeEscapes(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  for (const unsigned char byte : bytes) {
+    if (byte == '%') {
+      text += "%%";
+    } else if (byte >= ' ' && byte < 0x7F) {
+      text += static_cast<char>(byte);
+    } else {
+      text += '%';
+      text += kHex[byte >> 4];
+      text += kHex[byte & 0xF];
+    }
+  }
+  return text;
+}
+
 InstrumentMemory ParseDataFile(std::istream& in, std::string_view sourceName) {
   Parser parser;
   std::string line;

@@ -24,5 +24,8 @@ class DataFileError : public std::runtime_error {
 // Text with %XX escapes (two hex digits, any byte) and %% (a percent sign) as raw bytes.
 // Throws std::invalid_argument for a "%" that starts neither.
 [[nodiscard]] std::string DecodeEscapes(std::string_view text);
+// The other way: bytes as text that DecodeEscapes turns back into them. Printable ASCII and the
+// blank stand as they are, "%" as %%, every other byte as %XX (upper-case hex).
+[[nodiscard]] std::string EncodeEscapes(std::string_view bytes);
 
 }  // namespace sim

@@ -57,6 +57,11 @@ void StandInInstrument::SetFaults(FaultPlan faults) {
   faults_ = std::move(faults);
 }
 
+void StandInInstrument::SetExchangeObserver(ExchangeObserver observer) {
+  std::lock_guard lock(mutex_);
+  observer_ = std::move(observer);
+}
+
 std::vector<std::string> StandInInstrument::CommandLog() const {
   std::lock_guard lock(mutex_);
   return log_;
@@ -114,30 +119,33 @@ void StandInInstrument::TakeBytes(const char* data, std::size_t size) {
 
 void StandInInstrument::HandleLine(const std::string& line) {
   std::string bytes;
-  bool paced = false;  // every byte takes its time on the line
+  bool answered = false;
   bool babble = false;
+  bool paced = false;  // every byte takes its time on the line
+  ExchangeObserver observer;
   {
     std::lock_guard lock(mutex_);
     log_.push_back(line);
     const std::size_t number = log_.size();
     logged_.notify_all();
+    observer = observer_;
+    paced = faults_.pacedAt9600;
     if (faults_.hangUpAt == number) {
       hungUp_ = true;
       pty_.HangUp();
-      return;
-    }
-    if (faults_.silentFrom && number >= *faults_.silentFrom) return;
-    paced = faults_.pacedAt9600;
-    babble = faults_.babbleFrom && number >= *faults_.babbleFrom;
-    if (!babble) {
+    } else if (!faults_.silentFrom || number < *faults_.silentFrom) {
+      babble = faults_.babbleFrom && number >= *faults_.babbleFrom;
       const auto command = CommandOfLine(line);
-      if (!command) return;
-      bytes = FramedAnswer(faults_, number, AnswerCommand(memory_, *command));
+      if (!babble && command) {
+        bytes = FramedAnswer(faults_, number, AnswerCommand(memory_, *command));
+        answered = true;
+      }
     }
   }
+  if (observer) observer(line, bytes);
   if (babble) {
     Babble(paced, line.size() + 1);
-  } else {
+  } else if (answered) {
     Send(bytes, paced, line.size() + 1);
   }
 }

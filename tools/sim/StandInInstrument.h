@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,6 +37,13 @@ class StandInInstrument {
   [[nodiscard]] FaultPlan Faults() const;
   void SetFaults(FaultPlan faults);
 
+  // Told of every command line as it came and of the answer given to it, framed as it goes out
+  // (empty when none is given), just before it goes out. Called on the serving thread, one
+  // exchange after the other.
+  using ExchangeObserver =
+      std::function<void(const std::string& command, const std::string& answer)>;
+  void SetExchangeObserver(ExchangeObserver observer);
+
   // Every line received so far, without its carriage return, exactly as it came.
   [[nodiscard]] std::vector<std::string> CommandLog() const;
   [[nodiscard]] std::size_t BytesReceived() const;
@@ -62,6 +70,7 @@ class StandInInstrument {
   InstrumentMemory memory_;
   FaultPlan faults_;
   std::vector<std::string> log_;
+  ExchangeObserver observer_;
   std::size_t bytesReceived_ = 0;
 
   std::string pendingLine_;  // serving thread only
