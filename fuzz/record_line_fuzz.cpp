@@ -76,7 +76,8 @@ void CheckRecord(std::u16string_view line, bool tq750PlusE,
   const std::u16string_view body = prefixed ? line.substr(prefixWidth + 1) : line;
 
   const std::string& dateTime = Value(values, "DateTime");
-  Check(dateTime.size() == kDateTimeTextLength && dateTime.starts_with("20"),
+  Check(dateTime.size() == kDateTimeTextLength && dateTime.starts_with("20") &&
+            dateTime[4] == '-' && dateTime[7] == '-' && dateTime[10] == ' ' && dateTime[13] == ':',
         "the date text is 20YY-MM-DD hh:mm");
   Check(dateTime ==
             platform::ToAnsi(MeasDateTimeText(Piece(body, kDateTimePosition, kDateTimeWidth))),
