@@ -47,7 +47,7 @@ constexpr std::array<GridColumn, 19> kGridColumns = {{
 
 // The longest time a row appended to the table waits before the views are told of it: short to
 // the eye, and long enough for a download's line to bring a few records.
-constexpr std::chrono::milliseconds kViewUpdateInterval(250);
+constexpr std::chrono::milliseconds kViewUpdateInterval(500);
 
 // The row header's mark of the current row.
 constexpr char16_t kCurrentRowMark = u'\u25B6';
