@@ -1,5 +1,6 @@
 #include "app/MeasurementGridModel.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <exception>
@@ -45,9 +46,9 @@ constexpr std::array<GridColumn, 19> kGridColumns = {{
     {kBarometer, 80, kRight},
 }};
 
-// The longest time a row appended to the table waits before the views are told of it: short to
-// the eye, and long enough for a download's line to bring a few records.
-constexpr std::chrono::milliseconds kViewUpdateInterval(500);
+// The shortest time between two insertions the views are told of: while a download's line brings
+// some ten records a second, the grid takes them in about once a second.
+constexpr std::chrono::milliseconds kViewUpdateInterval(1000);
 
 // The row header's mark of the current row.
 constexpr char16_t kCurrentRowMark = u'\u25B6';
@@ -64,7 +65,6 @@ MeasurementGridModel::MeasurementGridModel(platform::Table& table, QObject* pare
       rows_(table.RowCount()),
       markedRow_(table.CurrentRow()) {
   showTimer_.setSingleShot(true);
-  showTimer_.setInterval(kViewUpdateInterval);
   connect(&showTimer_, &QTimer::timeout, this, &MeasurementGridModel::ShowWaitingRows);
 }
 
@@ -144,7 +144,7 @@ void MeasurementGridModel::Follow(const platform::TableChange& change) {
       // The table inserts rows only by appending them.
       Q_ASSERT(change.row == rows_ + waitingRows_);
       ++waitingRows_;
-      if (!showTimer_.isActive()) showTimer_.start();
+      if (!showTimer_.isActive()) ScheduleShowing();
       break;
     case TableChangeKind::kRowRemoved:
       if (change.row >= rows_) {
@@ -180,9 +180,20 @@ void MeasurementGridModel::MarkCurrentRow(int row) {
   markedRow_ = row;
 }
 
+// Rows appended after a quiet while reach the views at the next pass of the event loop, the
+// rows that follow them kViewUpdateInterval after the views were told last.
+void MeasurementGridModel::ScheduleShowing() {
+  using std::chrono::milliseconds;
+  milliseconds wait = milliseconds::zero();
+  if (lastShown_.isValid()) {
+    wait = std::max(kViewUpdateInterval - milliseconds(lastShown_.elapsed()), wait);
+  }
+  showTimer_.start(wait);
+}
+
 void MeasurementGridModel::ShowWaitingRows() {
-  showTimer_.stop();
   if (waitingRows_ == 0) return;
+  lastShown_.start();
   const int first = rows_;
   following_ = true;
   beginInsertRows({}, first, first + waitingRows_ - 1);

@@ -3,11 +3,12 @@
 // table's current row in the row header. The grid's columns are not the table's fields in their
 // order: the High and Load groups show NO2 before NOx.
 //
-// Rows appended to the table reach the views together, a moment after the first of them: a view
-// lays out and repaints all it shows for every insertion it is told of, which a download would
-// otherwise pay for each record.
+// Rows appended to the table reach the views together, at most once a second while they keep
+// coming: a view lays out and repaints all it shows for every insertion it is told of, which a
+// download would otherwise pay for each record.
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <span>
 
@@ -56,6 +57,7 @@ class MeasurementGridModel final : public QAbstractTableModel {
   [[nodiscard]] QVariant CellText(int row, int field) const;
   void Follow(const platform::TableChange& change);
   void MarkCurrentRow(int row);
+  void ScheduleShowing();
   // Tells the views of the rows appended since they were told last.
   void ShowWaitingRows();
 
@@ -64,6 +66,7 @@ class MeasurementGridModel final : public QAbstractTableModel {
   int rows_ = 0;  // the rows as the views know them, kept apart while they are told of a change
   int waitingRows_ = 0;  // appended after those, not yet told
   QTimer showTimer_;
-  int markedRow_ = -1;  // the table's current row as the views know it
+  QElapsedTimer lastShown_;  // since the views were last told of appended rows
+  int markedRow_ = -1;       // the table's current row as the views know it
   bool following_ = false;
 };
