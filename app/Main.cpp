@@ -308,8 +308,9 @@ void TFormMain::FollowCurrentRow() {
       Qt::QueuedConnection);
 }
 
+// A row that the grid does not have yet is followed once the model tells the grid of it.
 void TFormMain::ShowCurrentRow(int row) {
-  if (row < 0 || Grid->currentIndex().row() == row) return;
+  if (row < 0 || row >= DSMain->rowCount() || Grid->currentIndex().row() == row) return;
   QItemSelectionModel* selection = Grid->selectionModel();
   const int column = std::max(Grid->currentIndex().column(), 0);
   // A row that belongs to the user's selection stays in it; another becomes the only selection.

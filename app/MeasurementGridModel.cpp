@@ -1,6 +1,8 @@
 #include "app/MeasurementGridModel.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <exception>
 
 #include "platform/AnsiCodePage.h"
@@ -44,6 +46,10 @@ constexpr std::array<GridColumn, 19> kGridColumns = {{
     {kBarometer, 80, kRight},
 }};
 
+// The shortest time between two insertions the views are told of: while a download's line brings
+// some ten records a second, the grid takes them in about once a second.
+constexpr std::chrono::milliseconds kViewUpdateInterval(1000);
+
 // The row header's mark of the current row.
 constexpr char16_t kCurrentRowMark = u'\u25B6';
 
@@ -57,7 +63,10 @@ MeasurementGridModel::MeasurementGridModel(platform::Table& table, QObject* pare
       listenerToken_(
           table.AddChangeListener([this](const platform::TableChange& change) { Follow(change); })),
       rows_(table.RowCount()),
-      currentRow_(table.CurrentRow()) {}
+      markedRow_(table.CurrentRow()) {
+  showTimer_.setSingleShot(true);
+  connect(&showTimer_, &QTimer::timeout, this, &MeasurementGridModel::ShowWaitingRows);
+}
 
 MeasurementGridModel::~MeasurementGridModel() { table_.RemoveChangeListener(listenerToken_); }
 
@@ -97,7 +106,7 @@ QVariant MeasurementGridModel::headerData(int section, Qt::Orientation orientati
                                           int role) const {
   if (orientation == Qt::Vertical) {
     if (role == Qt::DisplayRole) {
-      return section == currentRow_ ? QString(QChar(kCurrentRowMark)) : QString();
+      return section == markedRow_ ? QString(QChar(kCurrentRowMark)) : QString();
     }
     return {};
   }
@@ -123,38 +132,78 @@ void MeasurementGridModel::Follow(const platform::TableChange& change) {
   following_ = true;
   switch (change.kind) {
     case TableChangeKind::kReset:
+      showTimer_.stop();
       beginResetModel();
       rows_ = table_.RowCount();
-      currentRow_ = table_.CurrentRow();
+      waitingRows_ = 0;
+      markedRow_ = table_.CurrentRow();
       endResetModel();
-      emit CurrentRowMoved(currentRow_);
+      emit CurrentRowMoved(markedRow_);
       break;
     case TableChangeKind::kRowInserted:
-      beginInsertRows({}, change.row, change.row);
-      ++rows_;
-      endInsertRows();
+      // The table inserts rows only by appending them.
+      Q_ASSERT(change.row == rows_ + waitingRows_);
+      ++waitingRows_;
+      if (!showTimer_.isActive()) ScheduleShowing();
       break;
     case TableChangeKind::kRowRemoved:
+      if (change.row >= rows_) {
+        --waitingRows_;
+        break;
+      }
       beginRemoveRows({}, change.row, change.row);
       --rows_;
       endRemoveRows();
       break;
     case TableChangeKind::kRowChanged:
-      emit dataChanged(index(change.row, 0), index(change.row, columnCount() - 1));
+      // A waiting row shows its values once the views are told of it.
+      if (change.row < rows_) {
+        emit dataChanged(index(change.row, 0), index(change.row, columnCount() - 1));
+      }
       break;
     case TableChangeKind::kCurrentRowMoved:
       MarkCurrentRow(change.row);
-      emit CurrentRowMoved(change.row);
+      if (change.row < rows_) emit CurrentRowMoved(change.row);
       break;
   }
   following_ = false;
   emit TableChanged();
 }
 
+// The mark moves in the views once they have the row: a change of the row header makes the grid
+// lay out and repaint all it shows, which the views then do once, together with the new rows.
 void MeasurementGridModel::MarkCurrentRow(int row) {
-  const int previous = currentRow_;
-  currentRow_ = row;
-  for (const int section : {previous, row}) {
+  if (row >= rows_) return;
+  for (const int section : {markedRow_, row}) {
     if (section >= 0 && section < rows_) emit headerDataChanged(Qt::Vertical, section, section);
   }
+  markedRow_ = row;
+}
+
+// Rows appended after a quiet while reach the views at the next pass of the event loop, the
+// rows that follow them kViewUpdateInterval after the views were told last.
+void MeasurementGridModel::ScheduleShowing() {
+  using std::chrono::milliseconds;
+  milliseconds wait = milliseconds::zero();
+  if (lastShown_.isValid()) {
+    wait = std::max(kViewUpdateInterval - milliseconds(lastShown_.elapsed()), wait);
+  }
+  showTimer_.start(wait);
+}
+
+void MeasurementGridModel::ShowWaitingRows() {
+  if (waitingRows_ == 0) return;
+  lastShown_.start();
+  const int first = rows_;
+  following_ = true;
+  beginInsertRows({}, first, first + waitingRows_ - 1);
+  rows_ += waitingRows_;
+  waitingRows_ = 0;
+  endInsertRows();
+  const int current = table_.CurrentRow();
+  if (current >= first) {
+    MarkCurrentRow(current);
+    emit CurrentRowMoved(current);
+  }
+  following_ = false;
 }

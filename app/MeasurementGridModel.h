@@ -2,8 +2,14 @@
 // The grid's view of the measurement table. It follows every change of the table and marks the
 // table's current row in the row header. The grid's columns are not the table's fields in their
 // order: the High and Load groups show NO2 before NOx.
+//
+// Rows appended to the table reach the views together, at most once a second while they keep
+// coming: a view lays out and repaints all it shows for every insertion it is told of, which a
+// download would otherwise pay for each record.
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <span>
 
 namespace platform {
@@ -37,9 +43,12 @@ class MeasurementGridModel final : public QAbstractTableModel {
   // True while the views are being told of a change of the table: a view that moves its own
   // current row meanwhile must not move the table's.
   [[nodiscard]] bool Following() const { return following_; }
+  // True while rows appended to the table wait for the views to be told of them.
+  [[nodiscard]] bool RowsWaiting() const { return waitingRows_ > 0; }
 
  signals:
-  // The table's current row is now `row` (-1: none); also sent after the table was read again.
+  // The table's current row is now `row` (-1: none); also sent after the table was read again,
+  // and when the views are told of the appended rows that hold it.
   void CurrentRowMoved(int row);
   // The table changed in any way.
   void TableChanged();
@@ -48,10 +57,16 @@ class MeasurementGridModel final : public QAbstractTableModel {
   [[nodiscard]] QVariant CellText(int row, int field) const;
   void Follow(const platform::TableChange& change);
   void MarkCurrentRow(int row);
+  void ScheduleShowing();
+  // Tells the views of the rows appended since they were told last.
+  void ShowWaitingRows();
 
   platform::Table& table_;
   int listenerToken_;
   int rows_ = 0;  // the rows as the views know them, kept apart while they are told of a change
-  int currentRow_ = -1;
+  int waitingRows_ = 0;  // appended after those, not yet told
+  QTimer showTimer_;
+  QElapsedTimer lastShown_;  // since the views were last told of appended rows
+  int markedRow_ = -1;       // the table's current row as the views know it
   bool following_ = false;
 };

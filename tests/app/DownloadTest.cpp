@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QTest>
 #include <ostream>
 
 #include "tests/app/DownloadFixture.h"
@@ -73,6 +74,20 @@ TEST_F(DownloadTest, FillsTheTableAndTheCustomerListAndEndsIdle) {
   EXPECT_FALSE(TFormMainProbe::Link(form).Rs232.ComOpen);
   EXPECT_TRUE(form.BtGetData->isEnabled());
   EXPECT_EQ(GridNumbers(form), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST_F(DownloadTest, ShownGridEndsWithEveryRecordAndOnTheLastOne) {
+  StartInstrument(Memory(sim::Variant::kTQ750E));
+  TFormMain& form = StartWindow();
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+  GetData();
+
+  EXPECT_EQ(GridNumbers(form), (std::vector<std::string>{"1", "2", "3"}));
+  QCoreApplication::processEvents();  // the grid follows the table once it has the rows
+  EXPECT_EQ(form.Grid->currentIndex().row(), 2);
+  EXPECT_EQ(form.Grid->model()->headerData(2, Qt::Vertical).toString(), QString(u'\u25B6'));
 }
 
 struct NumberingCase {

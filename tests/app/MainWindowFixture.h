@@ -2,6 +2,7 @@
 // A prefix folder with its own working database and user settings, a recording dialog host for
 // every box, and the main window started on them.
 
+#include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 
 #include <QTableView>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/Main.h"
+#include "app/MeasurementGridModel.h"
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Table.h"
 #include "platform/dataset/WorkingDatabase.h"
@@ -80,8 +82,15 @@ class MainWindowTest : public ::testing::Test {
     return table.RecordCount();
   }
 
-  // "No" of every row as the grid shows it, top to bottom.
+  // Runs the event loop until the grid has been told of every row appended to the table.
+  static void WaitForGrid(const TFormMain& form) {
+    constexpr int kPatienceMs = 10000;
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.DSMain->RowsWaiting(); }, kPatienceMs));
+  }
+
+  // "No" of every row as the grid shows it, top to bottom, once it has been told of them all.
   [[nodiscard]] static std::vector<std::string> GridNumbers(const TFormMain& form) {
+    WaitForGrid(form);
     std::vector<std::string> numbers;
     const QAbstractItemModel* model = form.Grid->model();
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -103,6 +112,7 @@ class MainWindowTest : public ::testing::Test {
     auto form = Start(comm);
     AppendRows(form->TableMain, numbers);
     form->TableMain.First();
+    WaitForGrid(*form);
     return form;
   }
 
