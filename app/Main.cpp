@@ -252,6 +252,8 @@ void TFormMain::GuardBusyChanged(bool busy) {
     button->setEnabled(!busy);
   }
   for (QAction* action : {Open1, MnSave}) action->setEnabled(!busy);
+  // The rows of a command that has ended show at once, not at the grid's next update.
+  if (!busy) DSMain->ShowWaitingRows();
   if (!busy && closeHeld_) {
     closeHeld_ = false;
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

@@ -45,6 +45,8 @@ class MeasurementGridModel final : public QAbstractTableModel {
   [[nodiscard]] bool Following() const { return following_; }
   // True while rows appended to the table wait for the views to be told of them.
   [[nodiscard]] bool RowsWaiting() const { return waitingRows_ > 0; }
+  // Tells the views now of the rows appended since they were told last.
+  void ShowWaitingRows();
 
  signals:
   // The table's current row is now `row` (-1: none); also sent after the table was read again,
@@ -58,8 +60,6 @@ class MeasurementGridModel final : public QAbstractTableModel {
   void Follow(const platform::TableChange& change);
   void MarkCurrentRow(int row);
   void ScheduleShowing();
-  // Tells the views of the rows appended since they were told last.
-  void ShowWaitingRows();
 
   platform::Table& table_;
   int listenerToken_;

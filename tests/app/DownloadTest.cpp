@@ -84,6 +84,7 @@ TEST_F(DownloadTest, ShownGridEndsWithEveryRecordAndOnTheLastOne) {
 
   GetData();
 
+  EXPECT_FALSE(form.DSMain->RowsWaiting()) << "the grid has every row once the command has ended";
   EXPECT_EQ(GridNumbers(form), (std::vector<std::string>{"1", "2", "3"}));
   QCoreApplication::processEvents();  // the grid follows the table once it has the rows
   EXPECT_EQ(form.Grid->currentIndex().row(), 2);
