@@ -4,17 +4,14 @@
 
 #include "app/FindUsbComPort.h"
 #include "tests/support/FakeSysfs.h"
+#include "tests/support/InstrumentPort.h"
 #include "tests/support/ScopedPrefix.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
-constexpr const char* kInterfaceKey =
-    "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Enum\\USB\\Vid_10C4&Pid_830F&Mi_00\\0001_00"
-    "\\Device Parameters]\n";
-constexpr const char* kDeviceKey =
-    "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Enum\\USB\\Vid_10C4&Pid_830F\\0001"
-    "\\Device Parameters]\n";
+using testsupport::kDeviceKey;
+using testsupport::kInterfaceKey;
 
 struct LookUpCase {
   const char* name;

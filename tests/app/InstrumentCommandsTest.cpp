@@ -13,6 +13,7 @@
 
 #include "common/error.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/InstrumentPort.h"
 #include "tests/support/PtyPort.h"
 #include "tests/support/WatchedCommApi.h"
 #include "tools/sim/StandInInstrument.h"
@@ -24,12 +25,8 @@ using testsupport::DialogKind;
 using InfoLines = std::vector<std::u16string>;
 using Log = std::vector<std::string>;
 
-constexpr char kInterfaceKey[] =
-    "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Enum\\USB\\Vid_10C4&Pid_830F&Mi_00\\0001_00"
-    "\\Device Parameters]\n";
-constexpr char kDeviceKey[] =
-    "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Enum\\USB\\Vid_10C4&Pid_830F\\0001"
-    "\\Device Parameters]\n";
+using testsupport::kDeviceKey;
+using testsupport::kInterfaceKey;
 constexpr char16_t kDriverMissing[] = u"TQ750 USB driver not installed !";
 constexpr char16_t kCommunicationError[] = u"Communication error";
 constexpr char16_t kClearAllQuestion[] =
@@ -150,9 +147,7 @@ class InstrumentCommandsTest : public MainWindowTest {
   // The stand-in behind COM7, as the registry names it.
   void StartInstrument(sim::InstrumentMemory memory, sim::FaultPlan faults = {}) {
     instrument_ = std::make_unique<sim::StandInInstrument>(std::move(memory), std::move(faults));
-    std::filesystem::create_directories(folder_.Path() / "ports");
-    std::filesystem::create_symlink(instrument_->DevicePath(), folder_.Path() / "ports" / "COM7");
-    folder_.WriteFile("registry.reg", std::string(kInterfaceKey) + "\"PortName\"=\"COM7\"\n");
+    testsupport::PutInstrumentPort(folder_.Path(), 7, instrument_->DevicePath());
   }
 
   // Both keys of the bridge without a port name, so the machine's own adapters do not count.
