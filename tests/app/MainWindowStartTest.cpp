@@ -213,9 +213,10 @@ TEST_F(MainWindowTest, HelpHandsTheShippedManualToTheShell) {
   const QString manual = programFolder + "ZAREL_750_E.pdf";
   ASSERT_TRUE(QFile::exists(manual));
   const QString text = PdfPages(manual).join("");
-  for (const char* part : {"The buttons", "Get data", "The working database", "Zarel_750_e.abs",
-                           "Connecting a real instrument on Linux", "10c4:830f", "99-tq750.rules",
-                           "dialout", "What the program does not do"}) {
+  for (const char* part :
+       {"The buttons", "Get data", "The working database", "Zarel_750_e.abs",
+        "Connecting a real instrument on Linux", "10c4:830f", "99-tq750.rules", "dialout",
+        "NO2 before NOx", "Windows-1252", "clipboard manager", "What the program does not do"}) {
     EXPECT_TRUE(text.contains(part)) << part;
   }
 
