@@ -47,7 +47,7 @@ TEST_F(CsvCommandsTest, FileThatAnotherInstanceWritesCanBeNeitherSavedNorLoaded)
     ASSERT_EQ(other.Answer(), "held");
     host_.QueueConfirm(true);
     SaveAs(*form, "shared.csv");
-    LoadFrom(*form, "shared.csv");
+    LoadDiscarding(*form, "shared.csv");
   }
   EXPECT_EQ(host_.Texts(DialogKind::kShowError),
             (std::vector<std::u16string>{u"E/A-Fehler 32.", u"E/A-Fehler 32."}));
@@ -65,7 +65,7 @@ TEST_F(CsvCommandsTest, FileThatAnotherInstanceReadsCanBeLoadedButNotSaved) {
   host_.QueueConfirm(true);
   SaveAs(*form, "shared.csv");
   EXPECT_EQ(host_.Texts(DialogKind::kShowError), std::vector<std::u16string>{u"E/A-Fehler 32."});
-  LoadFrom(*form, "shared.csv");
+  LoadDiscarding(*form, "shared.csv");
   EXPECT_EQ(TableRows(*form), Rows{MakeRow({"2"})});
 }
 
@@ -83,7 +83,7 @@ TEST_F(CsvCommandsTest, LoadEndedByADatabaseErrorKeepsEveryRowStoredBeforeIt) {
   for (int i = 1; i <= 6000; ++i) bytes += (i == 5000 ? "boom" : std::to_string(i)) + ";\r\n";
   WriteBytes("in.csv", bytes);
 
-  LoadFrom(*form, "in.csv");
+  LoadDiscarding(*form, "in.csv");
 
   EXPECT_EQ(host_.Texts(DialogKind::kShowError),
             std::vector<std::u16string>{u"TableMain: disk full."});
