@@ -79,8 +79,13 @@ void TFormMain::LoadCsv() {
     ShowError(u"File " + Filename + u" does not exist!");
     return;
   }
-  const std::vector<std::string> lines =
-      CsvFileLines(platform::ReadFileBytes(platform::NativePath(Filename)));
+  std::vector<std::string> lines;
+  try {
+    lines = CsvFileLines(platform::ReadFileBytes(platform::NativePath(Filename)));
+  } catch (const platform::ENotRegularFile&) {
+    ShowError(u"File " + Filename + u" is not a regular file!");
+    return;
+  }
   EmptyTableMain();
   platform::FieldList& fields = TableMain.Fields();
   platform::Table::Batch batch(TableMain);

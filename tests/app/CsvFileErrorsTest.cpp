@@ -69,6 +69,27 @@ TEST_F(CsvCommandsTest, FileThatAnotherInstanceReadsCanBeLoadedButNotSaved) {
   EXPECT_EQ(TableRows(*form), Rows{MakeRow({"2"})});
 }
 
+// A pipe without a writer would hold the window for good, /dev/zero fill the memory. The probe
+// reads each as the load does first, so that a reader that waits or runs on fails the test
+// instead of holding it.
+TEST_F(CsvCommandsTest, LoadOfAPipeOrADeviceShowsTheBoxAndTouchesNothing) {
+  auto form = StartWithTable({MakeRow({"1"})});
+  ASSERT_EQ(::mkfifo(PathOf("pipe.csv").c_str(), 0600), 0);
+  for (const std::u16string& name : {NameOf("pipe.csv"), std::u16string(u"/dev/zero")}) {
+    ASSERT_EQ(testsupport::RunProbe(kProbe, {"read", QString::fromStdU16String(name)}),
+              "not a regular file\n");
+    host_.ClearCalls();
+    host_.QueueConfirm(false);  // "Save data table ?"
+    host_.QueueOpenDialog(name);
+    form->Open1->trigger();
+    EXPECT_EQ(host_.Calls().back(),
+              (DialogCall{DialogKind::kShowError, u"File " + name + u" is not a regular file!"}));
+  }
+  EXPECT_EQ(TableRows(*form), Rows{MakeRow({"1"})});
+  EXPECT_TRUE(TFormMainProbe::Modified(*form));
+  EXPECT_TRUE(form->TableMain.Active());
+}
+
 // The database takes back the load's open transaction, as on a full disk.
 TEST_F(CsvCommandsTest, LoadEndedByADatabaseErrorKeepsEveryRowStoredBeforeIt) {
   auto form = StartWithTable({MakeRow({"old"})});
