@@ -1,12 +1,11 @@
 // Emptying the table while another program holds the working database's write lock: every
 // command that empties it shows the database's error and keeps the rows in the table, open and
 // in the grid, with Modified as it was, so that they can still be saved.
-#include <sqlite3.h>
-
 #include <QAction>
 #include <QToolButton>
 
 #include "tests/app/CsvFixture.h"
+#include "tests/support/SqliteWriteLock.h"
 
 namespace {
 
@@ -15,23 +14,6 @@ using testsupport::DialogKind;
 
 const std::u16string kLocked = u"TableMain: database is locked.";
 const DialogCall kSaveQuestion{DialogKind::kConfirmYesNo, u"Save data table ?"};
-
-// Another program's connection holding the write lock of the file from its start to its end.
-class WriteLockHolder {
- public:
-  explicit WriteLockHolder(const std::filesystem::path& file) {
-    EXPECT_EQ(sqlite3_open(file.c_str(), &connection_), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(connection_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(connection_);
-  }
-  // Closing takes the transaction back and the lock with it.
-  ~WriteLockHolder() { sqlite3_close(connection_); }
-  WriteLockHolder(const WriteLockHolder&) = delete;
-  WriteLockHolder& operator=(const WriteLockHolder&) = delete;
-
- private:
-  sqlite3* connection_ = nullptr;
-};
 
 class LockedEmptyingTest;
 
@@ -61,7 +43,8 @@ TEST_P(LockedEmptyingTest, ShowsTheErrorAndKeepsTheRowsOpen) {
   TFormMainProbe::SetModified(*form, c.modified);
   WaitForGrid(*form);
   {
-    WriteLockHolder other(DatabaseFile());
+    testsupport::SqliteWriteLock other;
+    other.Take(DatabaseFile());
     c.command(*this, *form);
   }
 
@@ -121,7 +104,8 @@ TEST_F(CsvCommandsTest, CloseAnsweredNoOnALockedDatabaseStaysOpenAndAsksAgain) {
   auto form = StartWithTable({MakeRow({"1"}), MakeRow({"2"})});
   form->show();
   {
-    WriteLockHolder other(DatabaseFile());
+    testsupport::SqliteWriteLock other;
+    other.Take(DatabaseFile());
     host_.QueueConfirm(false);
     EXPECT_FALSE(form->close());
   }
@@ -147,7 +131,8 @@ TEST_F(CsvCommandsTest, StartUpOnALockedDatabaseShowsTheErrorAndTheRowsLeftBehin
   LeaveRowsInFile({"1", "2"});
   std::unique_ptr<TFormMain> form;
   {
-    WriteLockHolder other(DatabaseFile());
+    testsupport::SqliteWriteLock other;
+    other.Take(DatabaseFile());
     form = Start();
   }
   EXPECT_EQ(host_.Calls(), (std::vector<DialogCall>{{DialogKind::kShowError, kLocked}}));
