@@ -15,7 +15,7 @@ struct stat;
 namespace platform {
 
 // A name to read that is no regular file (a pipe, a device, a folder): reading it could wait for
-// a writer for good or never end. Nothing was opened or read.
+// a writer for good or never end. Nothing was read from it.
 class ENotRegularFile : public std::runtime_error {
  public:
   ENotRegularFile() : std::runtime_error("not a regular file") {}
