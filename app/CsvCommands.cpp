@@ -79,9 +79,13 @@ void TFormMain::LoadCsv() {
     ShowError(u"File " + Filename + u" does not exist!");
     return;
   }
-  const std::vector<std::string> lines =
-      CsvFileLines(platform::ReadFileBytes(platform::NativePath(Filename)));
-  // The rows are replaced without a question, also unsaved ones.
+  std::vector<std::string> lines;
+  try {
+    lines = CsvFileLines(platform::ReadFileBytes(platform::NativePath(Filename)));
+  } catch (const platform::ENotRegularFile&) {
+    ShowError(u"File " + Filename + u" is not a regular file!");
+    return;
+  }
   EmptyTableMain();
   platform::FieldList& fields = TableMain.Fields();
   platform::Table::Batch batch(TableMain);
@@ -117,6 +121,8 @@ void TFormMain::btClipboardClick() {
 }
 
 void TFormMain::Open1Click() {
+  // Asked before the open dialog, so that the save's file is not taken for the one to load.
+  if (AskToSaveTable() == SaveQuestion::kNotSaved) return;
   if (ChooseFile(OpenDialog, Progpfad, Filename)) LoadCsv();
 }
 
@@ -124,15 +130,23 @@ void TFormMain::MnSaveClick() {
   if (ChooseFile(SaveDialog, Progpfad, Filename)) SaveCsv();
 }
 
-void TFormMain::FormCloseQuery(bool& CanClose) {
-  if (!Modified || TableMain.RecordCount() <= 0) return;
-  if (!ConfirmYesNo(u"Save data table ?")) {
-    TableMain.Close();
-    TableMain.EmptyTable();
-    return;
-  }
+TFormMain::SaveQuestion TFormMain::AskToSaveTable() {
+  if (!Modified || TableMain.RecordCount() <= 0) return SaveQuestion::kNothingToLose;
+  if (!ConfirmYesNo(u"Save data table ?")) return SaveQuestion::kDeclined;
   MnSaveClick();
-  // Nothing was saved (dialog cancelled, overwrite declined): closing would leave the rows to be
-  // emptied at the next start.
-  if (Modified) CanClose = false;
+  return Modified ? SaveQuestion::kNotSaved : SaveQuestion::kNothingToLose;
+}
+
+void TFormMain::FormCloseQuery(bool& CanClose) {
+  switch (AskToSaveTable()) {
+    case SaveQuestion::kNothingToLose:
+      break;
+    case SaveQuestion::kDeclined:
+      CloseAndEmptyTableMain();
+      break;
+    case SaveQuestion::kNotSaved:
+      // Closing would leave the rows to be emptied at the next start.
+      CanClose = false;
+      break;
+  }
 }

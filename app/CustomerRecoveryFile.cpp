@@ -1,12 +1,12 @@
 #include "app/CustomerRecoveryFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <system_error>
 #include <utility>
 
 #include "platform/RuntimeErrors.h"
+#include "platform/file/FileBytes.h"
 
 namespace {
 
@@ -55,14 +55,15 @@ std::filesystem::path CustomerRecoveryFile::FreeName() const {
 bool CustomerRecoveryFile::Save(const std::vector<std::u16string>& entries) {
   if (path_.empty()) path_ = FreeName();
   const std::string text = CustomerRecoveryText(entries);
-  // QSaveFile writes a temporary file, syncs it and only then puts it in place.
-  QSaveFile file(QtPath(path_));
-  const bool saved = file.open(QIODevice::WriteOnly) &&
-                     file.write(text.data(), static_cast<qint64>(text.size())) ==
-                         static_cast<qint64>(text.size()) &&
-                     file.commit();
-  error_ = saved ? std::u16string() : file.errorString().toStdU16String();
-  return saved;
+  // Put in place only once complete and on the disk, the folder's entry included.
+  try {
+    platform::WriteFileBytes(path_, text);
+  } catch (const platform::EInOutError& error) {
+    error_ = QString::fromUtf8(error.what()).toStdU16String();
+    return false;
+  }
+  error_.clear();
+  return true;
 }
 
 void CustomerRecoveryFile::Remove() {

@@ -275,9 +275,26 @@ void TFormMain::FormCreate() {
 }
 
 void TFormMain::EmptyTableMain() {
-  TableMain.Close();
-  TableMain.EmptyTable();
+  CloseAndEmptyTableMain();
   TableMain.Open();
+}
+
+void TFormMain::CloseAndEmptyTableMain() {
+  const bool wasOpen = TableMain.Active();
+  TableMain.Close();
+  try {
+    TableMain.EmptyTable();
+  } catch (...) {
+    // The rows are still in the file: shown again, they can still be saved. Should the table not
+    // open again either, the emptying's error is the one to tell.
+    if (wasOpen) {
+      try {
+        TableMain.Open();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
 }
 
 void TFormMain::BtClearClick() {

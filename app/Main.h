@@ -108,9 +108,20 @@ class TFormMain : public QMainWindow {
   // The table as a CSV file: written to, or its rows replaced by the rows of, the file Filename.
   void SaveCsv();
   void LoadCsv();
+  // Before unsaved rows go (closing, loading): asks "Save data table ?" when the table holds
+  // rows changed since the last save or load, and Yes runs "Save to file".
+  enum class SaveQuestion {
+    kNothingToLose,  // no unsaved rows, or saved now
+    kDeclined,       // No: the rows may go
+    kNotSaved,       // Yes, but the dialog was cancelled or the overwrite declined
+  };
+  [[nodiscard]] SaveQuestion AskToSaveTable();
 
   // Closes the table, empties it and opens it again.
   void EmptyTableMain();
+  // Closes the table and empties it. When the rows cannot be deleted (another program holds the
+  // working database, say), an open table is opened again with them before the error goes on.
+  void CloseAndEmptyTableMain();
   // The grid's current row follows the table's and the other way round. The grid moves once the
   // table's work is done and the event loop runs again: a walk or a fill of many rows, which
   // moves the table row by row, moves and scrolls the grid once, not once per row.

@@ -51,18 +51,26 @@ std::string BesideName() {
   return name;
 }
 
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path() : ".";
+}
+
 }  // namespace
 
 std::string ReadFileBytes(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Looked at before it is opened: opening a device may already act on it.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) FailWithErrno();
+  if (!S_ISREG(info.st_mode)) throw ENotRegularFile();
+  // Without waiting, should a pipe have taken the name meanwhile; checked again once open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) FailWithErrno();
   std::string bytes;
   try {
+    if (::fstat(fd, &info) != 0) FailWithErrno();
+    if (!S_ISREG(info.st_mode)) throw ENotRegularFile();
     Lock(fd, LOCK_SH);
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-      bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
-    }
+    if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
     for (;;) {
       const std::size_t used = bytes.size();
       bytes.resize(used + kChunkSize);
@@ -110,7 +118,7 @@ ReplacingFile::ReplacingFile(const std::filesystem::path& path) : target_(Resolv
 ReplacingFile::~ReplacingFile() { Discard(); }
 
 void ReplacingFile::CreateBeside(const struct stat* old) {
-  const std::filesystem::path folder = target_.has_parent_path() ? target_.parent_path() : ".";
+  const std::filesystem::path folder = FolderOf(target_);
   for (int attempt = 1;; ++attempt) {
     std::filesystem::path beside = folder / BesideName();
     writeFd_ = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -148,8 +156,16 @@ void ReplacingFile::Commit() {
   if (fd == targetFd_) targetFd_ = -1;
   if (::close(fd) != 0) FailWithErrno();
   if (!beside_.empty()) {
-    if (::rename(beside_.c_str(), target_.c_str()) != 0) FailWithErrno();
-    beside_.clear();
+    // The renamed entry lives in the folder, which a power cut could otherwise take back to the
+    // old file: the folder goes to the disk too before the save counts as done. A failed sync
+    // leaves the new file in place, but reported as not saved.
+    const int folderFd = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) FailWithErrno();
+    const bool renamed = ::rename(beside_.c_str(), target_.c_str()) == 0;
+    const int error = !renamed ? errno : ::fsync(folderFd) != 0 ? errno : 0;
+    ::close(folderFd);
+    if (renamed) beside_.clear();
+    if (error != 0) throw InOutErrorOfErrno(error);
   }
   Discard();
 }

@@ -6,6 +6,7 @@
 // operating system's error mapped to the runtime's code.
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,14 @@ struct stat;
 
 namespace platform {
 
-// The whole content of the file.
+// A name to read that is no regular file (a pipe, a device, a folder): reading it could wait for
+// a writer for good or never end. Nothing was read from it.
+class ENotRegularFile : public std::runtime_error {
+ public:
+  ENotRegularFile() : std::runtime_error("not a regular file") {}
+};
+
+// The whole content of the file. A name that is no regular file raises ENotRegularFile.
 [[nodiscard]] std::string ReadFileBytes(const std::filesystem::path& path);
 
 // Writes a file anew. The new content goes into a hidden file beside the old one and takes the

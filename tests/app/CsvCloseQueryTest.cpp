@@ -1,6 +1,8 @@
-// The save question on closing: only for unsaved rows, and the window stays open whenever the
-// rows were neither saved nor thrown away.
+// The save question before unsaved rows go, on closing and on loading: only for unsaved rows, and
+// the window stays open, or the load does not happen, whenever the rows were neither saved nor
+// thrown away.
 #include <QAction>
+#include <QToolButton>
 
 #include "tests/app/CsvFixture.h"
 
@@ -77,22 +79,82 @@ TEST_P(CloseWithoutSavingTest, KeepsTheWindowOpenAndTheRowsUnsaved) {
   EXPECT_EQ(host_.Calls(), std::vector<DialogCall>{kSaveQuestion});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, CloseWithoutSavingTest,
-    ::testing::Values(
-        UnsavedCase{"SaveDialogCancelled",
-                    [](testsupport::RecordingDialogHost& host, const std::u16string&) {
-                      host.QueueSaveDialog(std::nullopt);
-                    }},
-        UnsavedCase{"OverwriteDeclined",
-                    [](testsupport::RecordingDialogHost& host, const std::u16string& existing) {
-                      host.QueueSaveDialog(existing);
-                      host.QueueConfirm(false);
-                    }},
-        UnsavedCase{"SaveFailed",
-                    [](testsupport::RecordingDialogHost& host, const std::u16string& existing) {
-                      host.QueueSaveDialog(existing + u"/not a folder.csv");
-                    }}),
-    [](const ::testing::TestParamInfo<UnsavedCase>& info) { return std::string(info.param.name); });
+// Yes to "Save data table ?", and then nothing saved.
+const auto kNothingSaved = ::testing::Values(
+    UnsavedCase{"SaveDialogCancelled",
+                [](testsupport::RecordingDialogHost& host, const std::u16string&) {
+                  host.QueueSaveDialog(std::nullopt);
+                }},
+    UnsavedCase{"OverwriteDeclined",
+                [](testsupport::RecordingDialogHost& host, const std::u16string& existing) {
+                  host.QueueSaveDialog(existing);
+                  host.QueueConfirm(false);
+                }},
+    UnsavedCase{"SaveFailed",
+                [](testsupport::RecordingDialogHost& host, const std::u16string& existing) {
+                  host.QueueSaveDialog(existing + u"/not a folder.csv");
+                }});
+
+std::string CaseName(const ::testing::TestParamInfo<UnsavedCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Answers, CloseWithoutSavingTest, kNothingSaved, CaseName);
+
+class LoadWithoutSavingTest : public CloseWithoutSavingTest {};
+
+// The rows to load would replace the unsaved ones: the load does not happen.
+TEST_P(LoadWithoutSavingTest, LeavesTheRowsUnsavedAndLoadsNothing) {
+  auto form = StartWithTable({MakeRow({"1"})});
+  WriteBytes("old.csv", "old");
+  WriteBytes("in.csv", std::string(kHeader) + "2;\r\n");
+  host_.QueueConfirm(true);
+  GetParam().script(host_, NameOf("old.csv"));
+
+  form->Open1->trigger();
+
+  EXPECT_EQ(host_.Calls().front(), kSaveQuestion);
+  EXPECT_TRUE(host_.Texts(DialogKind::kOpenDialog).empty());
+  EXPECT_TRUE(TFormMainProbe::Modified(*form));
+  EXPECT_EQ(TableRows(*form), Rows{MakeRow({"1"})});
+  EXPECT_EQ(Bytes("old.csv"), "old");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"in.csv", "old.csv"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LoadWithoutSavingTest, kNothingSaved, CaseName);
+
+TEST_F(CsvCommandsTest, LoadAnsweredYesSavesTheRowsThenLoads) {
+  auto form = StartWithTable({MakeRow({"1"})});
+  WriteBytes("in.csv", std::string(kHeader) + "2;\r\n");
+  host_.QueueConfirm(true);
+  host_.QueueSaveDialog(NameOf("out.csv"));
+  host_.QueueOpenDialog(NameOf("in.csv"));
+
+  form->Open1->trigger();
+
+  EXPECT_EQ(host_.Calls(),
+            (std::vector<DialogCall>{
+                kSaveQuestion, {DialogKind::kSaveDialog, u""}, {DialogKind::kOpenDialog, u""}}));
+  EXPECT_EQ(Bytes("out.csv"), std::string(kHeader) + "1;;;;;;;;;;;;;;;;;;;\r\n");
+  EXPECT_EQ(TableRows(*form), Rows{MakeRow({"2"})});
+  EXPECT_FALSE(TFormMainProbe::Modified(*form));
+  EXPECT_EQ(TFormMainProbe::Filename(*form), NameOf("in.csv"));
+}
+
+// Saved rows, and a table with nothing in it to save, are replaced without a question.
+TEST_F(CsvCommandsTest, LoadAsksNothingWithoutUnsavedRows) {
+  auto form = StartWithTable({MakeRow({"1"})});
+  TFormMainProbe::SetModified(*form, false);
+  WriteBytes("in.csv", std::string(kHeader) + "2;\r\n");
+  LoadFrom(*form, "in.csv");
+  EXPECT_EQ(TableRows(*form), Rows{MakeRow({"2"})});
+
+  host_.QueueConfirm(true);  // "Clear table": modified, but nothing to save
+  form->BtClear->click();
+  LoadFrom(*form, "in.csv");
+  EXPECT_EQ(TableRows(*form), Rows{MakeRow({"2"})});
+  EXPECT_EQ(host_.Calls(), (std::vector<DialogCall>{{DialogKind::kOpenDialog, u""},
+                                                    {DialogKind::kConfirmYesNo,
+                                                     u"Do you really want to clear the table ?"},
+                                                    {DialogKind::kOpenDialog, NameOf("in.csv")}}));
+}
 
 }  // namespace

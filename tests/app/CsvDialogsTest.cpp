@@ -42,6 +42,7 @@ TEST_F(CsvCommandsTest, CancelledDialogsDoNothing) {
   auto form = StartWithTable({MakeRow({"1"})});
   host_.QueueSaveDialog(std::nullopt);
   form->MnSave->trigger();
+  host_.QueueConfirm(false);  // "Save data table ?"
   host_.QueueOpenDialog(std::nullopt);
   form->Open1->trigger();
   EXPECT_TRUE(TFormMainProbe::Filename(*form).empty());
@@ -81,7 +82,7 @@ TEST_F(CsvCommandsTest, MissingFileOrFolderToLoadShowsTheBoxAndTouchesNothing) {
   auto form = StartWithTable({MakeRow({"1"})});
   std::filesystem::create_directory(PathOf("folder"));
   for (const char* name : {"missing.csv", "folder"}) {
-    LoadFrom(*form, name);
+    LoadDiscarding(*form, name);
     EXPECT_EQ(host_.Calls().back(),
               (DialogCall{DialogKind::kShowError, u"File " + NameOf(name) + u" does not exist!"}));
   }

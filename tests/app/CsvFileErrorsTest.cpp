@@ -47,7 +47,7 @@ TEST_F(CsvCommandsTest, FileThatAnotherInstanceWritesCanBeNeitherSavedNorLoaded)
     ASSERT_EQ(other.Answer(), "held");
     host_.QueueConfirm(true);
     SaveAs(*form, "shared.csv");
-    LoadFrom(*form, "shared.csv");
+    LoadDiscarding(*form, "shared.csv");
   }
   EXPECT_EQ(host_.Texts(DialogKind::kShowError),
             (std::vector<std::u16string>{u"E/A-Fehler 32.", u"E/A-Fehler 32."}));
@@ -65,8 +65,29 @@ TEST_F(CsvCommandsTest, FileThatAnotherInstanceReadsCanBeLoadedButNotSaved) {
   host_.QueueConfirm(true);
   SaveAs(*form, "shared.csv");
   EXPECT_EQ(host_.Texts(DialogKind::kShowError), std::vector<std::u16string>{u"E/A-Fehler 32."});
-  LoadFrom(*form, "shared.csv");
+  LoadDiscarding(*form, "shared.csv");
   EXPECT_EQ(TableRows(*form), Rows{MakeRow({"2"})});
+}
+
+// A pipe without a writer would hold the window for good, /dev/zero fill the memory. The probe
+// reads each as the load does first, so that a reader that waits or runs on fails the test
+// instead of holding it.
+TEST_F(CsvCommandsTest, LoadOfAPipeOrADeviceShowsTheBoxAndTouchesNothing) {
+  auto form = StartWithTable({MakeRow({"1"})});
+  ASSERT_EQ(::mkfifo(PathOf("pipe.csv").c_str(), 0600), 0);
+  for (const std::u16string& name : {NameOf("pipe.csv"), std::u16string(u"/dev/zero")}) {
+    ASSERT_EQ(testsupport::RunProbe(kProbe, {"read", QString::fromStdU16String(name)}),
+              "not a regular file\n");
+    host_.ClearCalls();
+    host_.QueueConfirm(false);  // "Save data table ?"
+    host_.QueueOpenDialog(name);
+    form->Open1->trigger();
+    EXPECT_EQ(host_.Calls().back(),
+              (DialogCall{DialogKind::kShowError, u"File " + name + u" is not a regular file!"}));
+  }
+  EXPECT_EQ(TableRows(*form), Rows{MakeRow({"1"})});
+  EXPECT_TRUE(TFormMainProbe::Modified(*form));
+  EXPECT_TRUE(form->TableMain.Active());
 }
 
 // The database takes back the load's open transaction, as on a full disk.
@@ -83,7 +104,7 @@ TEST_F(CsvCommandsTest, LoadEndedByADatabaseErrorKeepsEveryRowStoredBeforeIt) {
   for (int i = 1; i <= 6000; ++i) bytes += (i == 5000 ? "boom" : std::to_string(i)) + ";\r\n";
   WriteBytes("in.csv", bytes);
 
-  LoadFrom(*form, "in.csv");
+  LoadDiscarding(*form, "in.csv");
 
   EXPECT_EQ(host_.Texts(DialogKind::kShowError),
             std::vector<std::u16string>{u"TableMain: disk full."});

@@ -88,6 +88,11 @@ class CsvCommandsTest : public MainWindowTest {
     host_.QueueOpenDialog(NameOf(name));
     form.Open1->trigger();
   }
+  // "Load from file" over unsaved rows: "Save data table ?" answered No, then the name chosen.
+  void LoadDiscarding(TFormMain& form, const std::string& name) {
+    host_.QueueConfirm(false);
+    LoadFrom(form, name);
+  }
 
   std::filesystem::path files_ = folder_.Path() / "files";
   testsupport::FakeClipboard clipboard_;

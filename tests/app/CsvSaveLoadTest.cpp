@@ -65,10 +65,12 @@ TEST_P(CsvLoadTest, ReplacesTheRowsByTheFilesLinesAfterTheFirst) {
   auto form = StartWithTable({MakeRow({"unsaved"})});
   WriteBytes("in.csv", c.bytes);
 
-  LoadFrom(*form, "in.csv");
+  LoadDiscarding(*form, "in.csv");
 
   EXPECT_EQ(TableRows(*form), c.rows);
-  EXPECT_EQ(host_.Calls(), (std::vector<DialogCall>{{DialogKind::kOpenDialog, u""}}));
+  EXPECT_EQ(host_.Calls(),
+            (std::vector<DialogCall>{{DialogKind::kConfirmYesNo, u"Save data table ?"},
+                                     {DialogKind::kOpenDialog, u""}}));
   EXPECT_FALSE(TFormMainProbe::Modified(*form));
   EXPECT_EQ(TFormMainProbe::Filename(*form), NameOf("in.csv"));
   // The cursor stays on the last row loaded.
@@ -108,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CsvCommandsTest, GridFollowsTheLoadAndTheSaveOnceTheyAreDone) {
   auto form = StartWithTable({MakeRow({"1"})});
   WriteBytes("in.csv", std::string(kHeader) + "a;\r\nb;\r\nc;\r\n");
-  LoadFrom(*form, "in.csv");
+  LoadDiscarding(*form, "in.csv");
   QCoreApplication::processEvents();
   EXPECT_EQ(GridNumbers(*form), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(form->Grid->currentIndex().row(), 2);

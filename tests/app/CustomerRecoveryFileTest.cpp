@@ -8,6 +8,7 @@
 
 #include "app/CustomerRecoveryFile.h"
 #include "platform/RuntimeErrors.h"
+#include "tests/support/ChildRun.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -125,6 +126,24 @@ TEST_F(CustomerRecoveryFileTest, FolderThatIsAFileFailsWithAReason) {
   EXPECT_EQ(recovery.PathText(),
             QString::fromStdString((folder_.Path() / "Data" / "Zarel_750_e_customers.txt").string())
                 .toStdU16String());
+  EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"Data"});
+}
+
+// The file is put in place as a saved CSV file is, the folder's entry synced to the disk too: a
+// folder that may be written but not read (to a user other than root) cannot be synced, and the
+// file counts as not kept.
+TEST_F(CustomerRecoveryFileTest, FolderThatCannotBeSyncedFailsWithAReason) {
+  if (testsupport::RerunCurrentTestAsNonRoot()) return;
+  namespace fs = std::filesystem;
+  const fs::path folder = folder_.Path() / "Data";
+  fs::create_directory(folder);
+  fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exec);
+  CustomerRecoveryFile recovery(folder);
+
+  EXPECT_FALSE(recovery.Save({u"A"}));
+
+  EXPECT_EQ(recovery.Error(), u"Dateizugriff verweigert");
+  fs::permissions(folder, fs::perms::owner_all);
   EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"Data"});
 }
 

@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
-#include <QProcess>
 
 #include "tests/app/DownloadFixture.h"
 #include "tests/support/ChildRun.h"
+#include "tests/support/SqliteWriteLock.h"
 
 namespace download_test {
 namespace {
@@ -23,7 +23,6 @@ using testsupport::DialogKind;
 // The third record is asked for: two rows are posted.
 constexpr char kThirdRecordRequest[] = "R302    2";
 constexpr int kSmallDiskKibibytes = 2048;
-constexpr int kPatienceMs = 10'000;
 
 enum class DatabaseFault { kLockedByAnotherProgram, kDiskFull };
 
@@ -42,12 +41,7 @@ class DatabaseFaultTest : public DownloadTest,
 
   void Inject() {
     if (GetParam().fault == DatabaseFault::kLockedByAnotherProgram) {
-      // The command-line shell of SQLite, holding a write transaction until told to end it.
-      holder_.start("sqlite3", {QString::fromStdString(DatabaseFile().string())});
-      ASSERT_TRUE(holder_.waitForStarted(kPatienceMs));
-      holder_.write("BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
-      while (!holder_.canReadLine()) ASSERT_TRUE(holder_.waitForReadyRead(kPatienceMs));
-      ASSERT_EQ(holder_.readLine(), "locked\n");
+      lock_.Take(DatabaseFile());
       return;
     }
     // Fills the disk up to its last byte.
@@ -63,15 +57,11 @@ class DatabaseFaultTest : public DownloadTest,
   }
 
   void Lift() {
-    if (holder_.state() != QProcess::NotRunning) {
-      holder_.write("COMMIT;\n.quit\n");
-      holder_.closeWriteChannel();
-      EXPECT_TRUE(holder_.waitForFinished(kPatienceMs));
-    }
+    lock_.Release();
     std::filesystem::remove(folder_.Path() / "filler");
   }
 
-  QProcess holder_;
+  testsupport::SqliteWriteLock lock_;
 };
 
 TEST_P(DatabaseFaultTest, RowsPostedBeforeStayAndTheProgramGoesOn) {

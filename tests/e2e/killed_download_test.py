@@ -18,8 +18,7 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # keeps the source tree clean of __pycache__
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-from end_to_end_test import Scenario, keep_artefacts, start  # noqa: E402
+from scenario import Scenario, keep_artefacts, start  # noqa: E402
 from stand_in_prefix import StandInPrefix  # noqa: E402
 from xsession import XDisplay, wait_for  # noqa: E402
 

@@ -91,11 +91,21 @@ TEST_F(TextFileTest, ReadGivesEveryByteOfSmallAndLargeFiles) {
 }
 
 TEST_F(TextFileTest, ReadErrors) {
-  fs::create_directory(PathOf("folder"));
   EXPECT_EQ(ErrorOf([&] { static_cast<void>(platform::ReadFileBytes(PathOf("missing.csv"))); }),
             "2 Datei nicht gefunden");
-  EXPECT_EQ(ErrorOf([&] { static_cast<void>(platform::ReadFileBytes(PathOf("folder"))); }),
-            "5 Dateizugriff verweigert");
+}
+
+// A pipe without a writer would keep the reader waiting for good, /dev/zero would never end:
+// neither is read. The probe does the reading, so that a reader that waits or runs on fails the
+// test (the probe is ended) instead of holding it.
+TEST_F(TextFileTest, NoRegularFileIsRefusedUnread) {
+  ASSERT_EQ(::mkfifo(PathOf("pipe").c_str(), 0600), 0);
+  fs::create_directory(PathOf("folder"));
+  fs::create_symlink("/dev/zero", PathOf("zero-link"));
+  for (const fs::path& path :
+       {PathOf("pipe"), fs::path("/dev/zero"), PathOf("zero-link"), PathOf("folder")}) {
+    EXPECT_EQ(RunProbe(kProbe, {"read", PathArgument(path)}), "not a regular file\n") << path;
+  }
 }
 
 TEST_F(TextFileTest, WriteCreatesANewFileWithTheUsualPermissions) {
@@ -254,8 +264,10 @@ class TextFileAccessTest : public TextFileTest {
                                         fs::perms::others_exec);
     fs::copy_file(kProbe.toStdString(), PathOf("probe"));
     if (::geteuid() != 0) return;
-    const std::string answer = RunAsOtherUser({"read", "/dev/null"});
-    if (answer != "ok ") GTEST_SKIP() << "cannot run a program as nobody: " << answer;
+    const std::string answer = RunAsOtherUser({"read", PathArgument(PathOf("missing"))});
+    if (answer != "2 Datei nicht gefunden\n") {
+      GTEST_SKIP() << "cannot run a program as nobody: " << answer;
+    }
   }
 
   [[nodiscard]] std::string RunAsOtherUser(const QStringList& arguments) const {
@@ -286,6 +298,27 @@ TEST_F(TextFileAccessTest, FolderWithoutWriteAccessKeepsTheOldFileAndLeavesNothi
   EXPECT_EQ(RunAsOtherUser({"read", PathArgument(PathOf("locked/old.csv"))}), "ok old");
   fs::permissions(PathOf("locked"), fs::perms::owner_write, fs::perm_options::add);
   EXPECT_EQ(Listing(), (Entries{"locked", "locked/old.csv", "probe"}));
+}
+
+// The folder's entry goes to the disk too once the new file has taken the old one's place: the
+// folder is opened for that before, so one that may be written but not read fails the write
+// there, with the old file kept.
+TEST_F(TextFileAccessTest, FolderThatCannotBeSyncedKeepsTheOldFileAndLeavesNothing) {
+  folder_.WriteFile("unlisted/old.csv", "old");
+  fs::permissions(PathOf("unlisted/old.csv"), fs::perms::all & ~fs::perms::owner_exec &
+                                                  ~fs::perms::group_exec & ~fs::perms::others_exec);
+  const fs::perms writeOnly = fs::perms::owner_write | fs::perms::owner_exec |
+                              fs::perms::group_write | fs::perms::group_exec |
+                              fs::perms::others_write | fs::perms::others_exec;
+  fs::permissions(PathOf("unlisted"), writeOnly);
+
+  EXPECT_EQ(RunAsOtherUser({"write", PathArgument(PathOf("unlisted/old.csv")), "new"}),
+            "5 Dateizugriff verweigert\n");
+  EXPECT_EQ(RunAsOtherUser({"write", PathArgument(PathOf("unlisted/new.csv")), "new"}),
+            "5 Dateizugriff verweigert\n");
+  fs::permissions(PathOf("unlisted"), fs::perms::owner_all);
+  EXPECT_EQ(Bytes(PathOf("unlisted/old.csv")), "old");
+  EXPECT_EQ(Listing(), (Entries{"probe", "unlisted", "unlisted/old.csv"}));
 }
 
 TEST_F(TextFileAccessTest, ReadOnlyFileIsNotReplaced) {

@@ -3,7 +3,9 @@
 // (another user, a file size limit). Prints "ok", the bytes read, or "<code> <message>".
 //
 //   text_file_probe [--fsize BYTES] write PATH TEXT   replaces the file by TEXT
-//   text_file_probe read PATH                        prints "ok " and the file's bytes
+//   text_file_probe read PATH                        prints "ok " and the file's bytes, or "not
+//                                                    a regular file"; ends with "memory limit"
+//                                                    should the reading take more than 256 MiB
 //   text_file_probe hold-write PATH                  writes PATH, uncommitted, until stdin ends
 //   text_file_probe hold-read PATH                   reads PATH, holding it, until stdin ends
 #include <fcntl.h>
@@ -11,11 +13,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "platform/RuntimeErrors.h"
 #include "platform/file/TextFile.h"
@@ -27,6 +32,28 @@ void WaitForStdinToEnd() {
   std::string ignored;
   while (std::getline(std::cin, ignored)) {
   }
+}
+
+// The resident memory in bytes.
+long ResidentBytes() {
+  long pages = 0;
+  long resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// A reader that runs on without end (a device that never ends) is stopped before it takes the
+// machine's memory.
+void EndOnMemoryLimit() {
+  constexpr long kLimit = 256L << 20;
+  const long start = ResidentBytes();
+  std::thread([start] {
+    while (ResidentBytes() - start < kLimit) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::cout << "memory limit" << std::endl;
+    std::_Exit(7);
+  }).detach();
 }
 
 int Usage() {
@@ -57,6 +84,7 @@ int main(int argc, char** argv) {
       file.Commit();
       std::cout << "ok" << std::endl;
     } else if (command == "read") {
+      EndOnMemoryLimit();
       const std::string bytes = platform::ReadFileBytes(path);
       std::cout << "ok " << bytes << std::flush;
     } else if (command == "hold-write") {
@@ -74,6 +102,8 @@ int main(int argc, char** argv) {
     }
   } catch (const platform::EInOutError& error) {
     std::cout << error.ErrorCode << ' ' << error.what() << std::endl;
+  } catch (const platform::ENotRegularFile&) {
+    std::cout << "not a regular file" << std::endl;
   }
   return 0;
 }
