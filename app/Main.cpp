@@ -216,13 +216,21 @@ void TFormMain::WireEvents() {
 }
 
 void TFormMain::Connect(QToolButton* button, void (TFormMain::*handler)()) {
-  connect(button, &QToolButton::clicked, this,
-          [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+  connect(button, &QToolButton::clicked, this, [this, handler] { RunCommand(handler); });
 }
 
 void TFormMain::Connect(QAction* action, void (TFormMain::*handler)()) {
-  connect(action, &QAction::triggered, this,
-          [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+  connect(action, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
+}
+
+void TFormMain::RunCommand(void (TFormMain::*handler)()) {
+  RunHandler([this, handler] { (this->*handler)(); });
+  // Only now, after the box of an exception that ended the command: a close carried out inside
+  // that box would ask its questions over it and take the window away beneath it.
+  if (closeHeld_ && !Guard.Busy()) {
+    closeHeld_ = false;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  }
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
@@ -251,13 +259,11 @@ void TFormMain::GuardBusyChanged(bool busy) {
        {BtInfo, BtClear, BtGetData, btClipboard, BtEmpty, btclearmess, btDelete}) {
     button->setEnabled(!busy);
   }
-  for (QAction* action : {Open1, MnSave}) action->setEnabled(!busy);
+  // Help too: the shell's wait for xdg-open and its boxes run event loops of their own, inside
+  // which the command's answer wait would stand still while its time-out ran on.
+  for (QAction* action : {Open1, MnSave, Help1}) action->setEnabled(!busy);
   // The rows of a command that has ended show at once, not at the grid's next update.
   if (!busy) DSMain->ShowWaitingRows();
-  if (!busy && closeHeld_) {
-    closeHeld_ = false;
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-  }
 }
 
 void TFormMain::Timer1Timer() { Link.Timer1Timer(); }

@@ -104,6 +104,8 @@ class TFormMain : public QMainWindow {
   // Runs a handler of the window: an escaping exception shows in the error box.
   void Connect(QToolButton* button, void (TFormMain::*handler)());
   void Connect(QAction* action, void (TFormMain::*handler)());
+  // Runs the handler, then a close request held while a command ran.
+  void RunCommand(void (TFormMain::*handler)());
 
   // The table as a CSV file: written to, or its rows replaced by the rows of, the file Filename.
   void SaveCsv();
@@ -129,8 +131,8 @@ class TFormMain : public QMainWindow {
   void ShowCurrentRow(int row);
   void PickRow(int row);
   void UpdateNavigationButtons();
-  // While an instrument command runs, the commands that would reach the table or the link are
-  // disabled, and a held close request is carried out once it has ended.
+  // While an instrument command runs, the commands that would reach the table or the link, or
+  // run an event loop of their own, are disabled.
   void GuardBusyChanged(bool busy);
   // Steps of Clear measurements. Reads up to count customer entries with "R303", up to the
   // first that starts with "\"; false when an exchange failed.
