@@ -136,10 +136,11 @@ void TFormMain::AppendRecordRow(int32_t number, const std::u16string& line) {
   TableMain.PostOrCancel();
 }
 
+// The box shows with the normal cursor, as every box does.
 void TFormMain::EndDownload(HourglassCursor& hourglass) {
+  hourglass.Restore();
   if (Link.TdaError) ShowError(u"Communication error");
   Link.CloseCom();
   Modified = true;
-  hourglass.Restore();
   pb->setValue(0);
 }

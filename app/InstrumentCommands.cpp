@@ -62,14 +62,20 @@ bool GreetInstrument(InstrumentLink& link) {
 std::u16string Number(std::size_t value) { return IntToStrWidth(static_cast<int32_t>(value), 0); }
 
 // Puts the entries from the first one not written on into the recovery file; the text that tells
-// the user where they are.
+// the user where they are. Should the file fail to take them, it still holds every entry read,
+// and the text says so, lest the user enter again what is back in the instrument.
 std::u16string KeepUnwritten(CustomerRecoveryFile& recovery,
                              const std::vector<std::u16string>& entries, std::size_t written) {
   const std::vector<std::u16string> unwritten(entries.begin() + written, entries.end());
-  // Should this fail, the file still holds every entry read, the unwritten ones among them.
-  (void)recovery.Save(unwritten);
-  return u"Customer entries not written back: " + Number(unwritten.size()) + u" of " +
-         Number(entries.size()) + u".\nThey are kept in the file\n" + recovery.PathText();
+  const std::u16string notWritten = u"Customer entries not written back: " +
+                                    Number(unwritten.size()) + u" of " + Number(entries.size()) +
+                                    u".\n";
+  if (recovery.Save(unwritten) || written == 0) {
+    return notWritten + u"They are kept in the file\n" + recovery.PathText();
+  }
+  return notWritten + u"They are the last " + Number(unwritten.size()) + u" in the file\n" +
+         recovery.PathText() + u"\nwhich still holds all " + Number(entries.size()) +
+         u" entries read: it could not be rewritten (" + recovery.Error() + u").";
 }
 
 }  // namespace
@@ -131,7 +137,7 @@ void TFormMain::btclearmessClick() {
     SetProgressMaximum(*pb, 2 * count);
     cursor.Show();
     if (!ReadCustomerEntries(count, entries)) return;
-    errorText = ClearAndWriteBack(entries);
+    errorText = ClearAndWriteBack(entries, cursor);
   });
   cursor.Restore();
   if (Link.TdaError) ShowError(errorText);
@@ -157,9 +163,11 @@ bool TFormMain::ReadCustomerEntries(int32_t count, std::vector<std::u16string>& 
 // has been written back: a write-back that fails leaves the file holding exactly the entries not
 // written (the one whose exchange failed counts among them), and the error box names it after
 // "Communication error". When the file cannot be written the memory is not cleared.
-std::u16string TFormMain::ClearAndWriteBack(const std::vector<std::u16string>& entries) {
+std::u16string TFormMain::ClearAndWriteBack(const std::vector<std::u16string>& entries,
+                                            HourglassCursor& cursor) {
   CustomerRecoveryFile recovery(DatabaseZarel.DatabaseFileName().parent_path());
   if (!entries.empty() && !recovery.Save(entries)) {
+    cursor.Restore();
     ShowError(u"The customer entries could not be kept in the file\n" + recovery.PathText() +
               u"\n(" + recovery.Error() + u").\nThe instrument has not been cleared.");
     return kCommunicationError;
@@ -177,7 +185,11 @@ std::u16string TFormMain::ClearAndWriteBack(const std::vector<std::u16string>& e
     }
   } catch (...) {
     // The error box of the exception does not know of the file.
-    if (!entries.empty()) ShowError(KeepUnwritten(recovery, entries, written));
+    if (!entries.empty()) {
+      const std::u16string kept = KeepUnwritten(recovery, entries, written);
+      cursor.Restore();
+      ShowError(kept);
+    }
     throw;
   }
   if (written == entries.size()) {

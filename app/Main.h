@@ -138,8 +138,9 @@ class TFormMain : public QMainWindow {
   // first that starts with "\"; false when an exchange failed.
   [[nodiscard]] bool ReadCustomerEntries(int32_t count, std::vector<std::u16string>& entries);
   // Clears the instrument's memory and writes the entries back; the text of the error box should
-  // an exchange have failed.
-  [[nodiscard]] std::u16string ClearAndWriteBack(const std::vector<std::u16string>& entries);
+  // an exchange have failed. The cursor is the normal one again before a box of its own shows.
+  [[nodiscard]] std::u16string ClearAndWriteBack(const std::vector<std::u16string>& entries,
+                                                 HourglassCursor& cursor);
 
   // "Get data" (Download.cpp). Whether the new rows may go into the table, after emptying it if
   // the user wants; false when the user declines both.

@@ -9,6 +9,7 @@
 #include "app/CustomerRecoveryFile.h"
 #include "platform/RuntimeErrors.h"
 #include "tests/support/ChildRun.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -145,6 +146,20 @@ TEST_F(CustomerRecoveryFileTest, FolderThatCannotBeSyncedFailsWithAReason) {
   EXPECT_EQ(recovery.Error(), u"Dateizugriff verweigert");
   fs::permissions(folder, fs::perms::owner_all);
   EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"Data"});
+}
+
+// A disk that is full when the file is rewritten: the save fails, and the file keeps what the
+// save before wrote.
+TEST_F(CustomerRecoveryFileTest, SaveOnAFullDiskFailsAndKeepsTheFileAsItWas) {
+  CustomerRecoveryFile recovery(folder_.Path());
+  ASSERT_TRUE(recovery.Save({u"A", u"B", u"C"}));
+  {
+    ScopedFileSizeLimit full(0);
+    EXPECT_FALSE(recovery.Save({u"C"}));
+  }
+  EXPECT_FALSE(recovery.Error().empty());
+  EXPECT_EQ(ContentOf(recovery.Path()), "A\nB\nC\n");
+  EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"Zarel_750_e_customers.txt"});
 }
 
 }  // namespace

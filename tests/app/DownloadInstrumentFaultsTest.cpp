@@ -8,6 +8,7 @@
 #include <random>
 
 #include "tests/app/DownloadFixture.h"
+#include "tests/support/HookedDialogHost.h"
 
 namespace download_test {
 namespace {
@@ -35,6 +36,23 @@ TEST_F(DownloadTest, PortHeldByAnotherProgramSendsNothingAndReportsOnce) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   otherProgram.Close();
   EXPECT_EQ(instrument_->BytesReceived(), 0u);
+}
+
+TEST_F(DownloadTest, CommunicationErrorBoxShowsTheNormalCursor) {
+  // Command 12 asks for the third record.
+  StartInstrument(Memory(sim::Variant::kTQ750E), {.silentFrom = 12});
+  StartWindow();
+  std::vector<bool> hourglassAtBox;
+  testsupport::HookedDialogHost watching(host_, [&](DialogKind, const std::u16string&) {
+    hourglassAtBox.push_back(QGuiApplication::overrideCursor() != nullptr);
+  });
+  testsupport::ScopedDialogHost installed(watching);
+
+  GetData();
+
+  EXPECT_EQ(host_.Calls(), Errors({kCommunicationError}));
+  EXPECT_EQ(hourglassAtBox, std::vector<bool>{false});
+  EXPECT_EQ(TableRows(), NumberedRows(1, 2));
 }
 
 struct BabbleCase {

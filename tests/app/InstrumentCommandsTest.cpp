@@ -13,8 +13,10 @@
 
 #include "common/error.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/HookedDialogHost.h"
 #include "tests/support/InstrumentPort.h"
 #include "tests/support/PtyPort.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/WatchedCommApi.h"
 #include "tools/sim/StandInInstrument.h"
 
@@ -593,5 +595,93 @@ TEST_F(InstrumentCommandsTest, CommandsClickedDuringAClearingDoNothing) {
             Opening() + EntryReads(2) + Log{"W304615042"} + EntryWrites({"A", "B"}));
   EXPECT_EQ(instrument_->Memory().customerEntries, (std::vector<std::string>{"A", "B"}));
 }
+
+// Should the recovery file fail to be rewritten once the write-back has failed, it still holds
+// every entry read, and the box must not claim otherwise: the user would enter again what is
+// back in the instrument. The disk turns full once the file has been written the first time.
+TEST_F(InstrumentCommandsTest, RecoveryFileThatCannotBeRewrittenIsToldToHoldEveryEntry) {
+  StartInstrument(MemoryWith({"A", "B", "C%", "D"}), sim::FaultPlan{.silentFrom = 10});
+  std::unique_ptr<ScopedFileSizeLimit> diskFull;
+  comm_.onCommand = [&diskFull](const std::string& line) {
+    if (line == "W304615042") diskFull = std::make_unique<ScopedFileSizeLimit>(0);
+  };
+
+  ClearMeasurements();
+  diskFull.reset();
+
+  EXPECT_EQ(InstrumentLog(10),
+            Opening() + EntryReads(4) + Log{"W304615042"} + EntryWrites({"A", "B"}));
+  EXPECT_EQ(ContentOf(RecoveryFile()), "A\nB\nC%25\nD\n");
+  EXPECT_EQ(FilesBesideDatabase(), std::vector<std::string>{kRecoveryName});
+  ASSERT_EQ(host_.Calls().size(), 2u);
+  const std::u16string box = host_.Calls()[1].text;
+  EXPECT_TRUE(box.starts_with(std::u16string(kCommunicationError) +
+                              u"\n\nCustomer entries not written back: 3 of 4.\n"
+                              u"They are the last 3 in the file\n" +
+                              QFile::decodeName(RecoveryFile().c_str()).toStdU16String() +
+                              u"\nwhich still holds all 4 entries read: it could not be "
+                              u"rewritten ("))
+      << testsupport::Escaped(box);
+  EXPECT_TRUE(box.ends_with(u").")) << testsupport::Escaped(box);
+}
+
+// ---- The screen cursor at every box of Clear measurements: the normal one, never the hourglass.
+
+enum class BoxCause { kRecoveryFileUnwritable, kWriteBackUnanswered, kExceptionInWriteBack };
+
+struct CursorCase {
+  const char* name;
+  BoxCause cause;
+  std::size_t boxes;  // the question included
+};
+
+void PrintTo(const CursorCase& c, std::ostream* out) { *out << c.name; }
+
+class CursorAtBoxesTest : public InstrumentCommandsTest,
+                          public ::testing::WithParamInterface<CursorCase> {};
+
+TEST_P(CursorAtBoxesTest, NoBoxShowsTheHourglass) {
+  std::vector<bool> hourglassAtBox;
+  testsupport::HookedDialogHost watching(host_, [&](DialogKind, const std::u16string&) {
+    hourglassAtBox.push_back(QGuiApplication::overrideCursor() != nullptr);
+  });
+  testsupport::ScopedDialogHost installed(watching);
+  const bool moveDatabase = GetParam().cause == BoxCause::kRecoveryFileUnwritable;
+  switch (GetParam().cause) {
+    case BoxCause::kRecoveryFileUnwritable:
+      StartInstrument(MemoryWith({"A", "B"}));
+      // Nothing can be made beside a working database in a folder that is a file.
+      folder_.WriteFile("not-a-folder", "");
+      form_->TableMain.Close();
+      form_->DatabaseZarel.SetDatabaseFileName(folder_.Path() / "not-a-folder" / "Zarel_750_e.abs");
+      break;
+    case BoxCause::kWriteBackUnanswered:
+      // Command 7 is "W303A".
+      StartInstrument(MemoryWith({"A", "B"}), sim::FaultPlan{.silentFrom = 7});
+      break;
+    case BoxCause::kExceptionInWriteBack:
+      StartInstrument(MemoryWith({"A", "B", "C"}));
+      comm_.onCommand = [](const std::string& line) {
+        if (line == "W303B") throw std::runtime_error("Port pulled");
+      };
+      break;
+  }
+
+  ClearMeasurements();
+
+  if (moveDatabase) {
+    form_->DatabaseZarel.SetDatabaseFileName(DatabaseFile());
+    form_->TableMain.Open();
+  }
+  EXPECT_EQ(host_.Calls().size(), GetParam().boxes);
+  EXPECT_EQ(hourglassAtBox, std::vector<bool>(GetParam().boxes, false));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, CursorAtBoxesTest,
+    ::testing::Values(CursorCase{"RecoveryFileUnwritable", BoxCause::kRecoveryFileUnwritable, 2},
+                      CursorCase{"WriteBackUnanswered", BoxCause::kWriteBackUnanswered, 2},
+                      CursorCase{"ExceptionInWriteBack", BoxCause::kExceptionInWriteBack, 3}),
+    [](const ::testing::TestParamInfo<CursorCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
