@@ -255,6 +255,8 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 }
 
 void TFormMain::GuardBusyChanged(bool busy) {
+  // The disabled buttons lose the keyboard; the one that started the command gets it back.
+  if (busy) focusBeforeCommand_ = focusWidget();
   for (QToolButton* button :
        {BtInfo, BtClear, BtGetData, btClipboard, BtEmpty, btclearmess, btDelete}) {
     button->setEnabled(!busy);
@@ -264,6 +266,9 @@ void TFormMain::GuardBusyChanged(bool busy) {
   for (QAction* action : {Open1, MnSave, Help1}) action->setEnabled(!busy);
   // The rows of a command that has ended show at once, not at the grid's next update.
   if (!busy) DSMain->ShowWaitingRows();
+  if (!busy && focusBeforeCommand_ && focusBeforeCommand_->isEnabled()) {
+    focusBeforeCommand_->setFocus();
+  }
 }
 
 void TFormMain::Timer1Timer() { Link.Timer1Timer(); }

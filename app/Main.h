@@ -4,6 +4,7 @@
 // the instrument link.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -157,7 +158,8 @@ class TFormMain : public QMainWindow {
 
   InstrumentLink Link;  // Rs232 and the link's state
   CommandGuard Guard;
-  bool closeHeld_ = false;  // the window was asked to close while a command ran
+  bool closeHeld_ = false;                // the window was asked to close while a command ran
+  QPointer<QWidget> focusBeforeCommand_;  // had the keyboard when the running command started
   std::u16string Progpfad;
   std::u16string Sernr;
   std::u16string Filename;

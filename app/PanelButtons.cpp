@@ -1,8 +1,28 @@
 #include "app/PanelButtons.h"
 
+#include <QKeyEvent>
 #include <QToolButton>
 
 namespace {
+
+// A push button of the top panel: Enter presses it as the space bar does.
+class CommandButton final : public QToolButton {
+ public:
+  using QToolButton::QToolButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!enter) {
+      QToolButton::keyPressEvent(event);
+      return;
+    }
+    // A held key repeats: one press is one command.
+    if (!event->isAutoRepeat()) click();
+    event->accept();
+  }
+};
 
 constexpr QSize kCommandButtonSize(100, 60);
 constexpr int kCommandButtonTop = 4;
@@ -25,7 +45,7 @@ QString CaptionText(std::u16string_view caption) {
 
 QToolButton* MakeCommandButton(QWidget& panel, int left, std::u16string_view caption,
                                std::u16string_view hint, const QIcon& glyph) {
-  auto* button = new QToolButton(&panel);
+  auto* button = new CommandButton(&panel);
   button->setGeometry(QRect(QPoint(left, kCommandButtonTop), kCommandButtonSize));
   button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   button->setIcon(glyph);

@@ -13,7 +13,8 @@ class QWidget;
 // the line.
 [[nodiscard]] QString CaptionText(std::u16string_view caption);
 
-// A 100 x 60 push button at (left, 4) with its glyph above its bold caption and a hint.
+// A 100 x 60 push button at (left, 4) with its glyph above its bold caption and a hint; Enter
+// presses it as the space bar does.
 QToolButton* MakeCommandButton(QWidget& panel, int left, std::u16string_view caption,
                                std::u16string_view hint, const QIcon& glyph);
 
