@@ -43,6 +43,9 @@ void InstrumentLink::OpenCom() {
   }
   Rs232.SetDTR(true);
   Rs232.SetRts(true);
+  // Bytes that came after an earlier command had given up on its answer (a late answer, kept
+  // by a port that does not drop them at its closing) would be taken as this command's answers.
+  Rs232.PurgeInQueue();
 }
 
 void InstrumentLink::CloseCom() {

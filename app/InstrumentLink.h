@@ -28,7 +28,8 @@ class InstrumentLink {
       platform::RegistryFactory openRegistry = [] { return platform::CreateSystemRegistry(); });
   ~InstrumentLink();
 
-  // Opens and sets up the port unless it is open; may show an error box and set the latch.
+  // Opens and sets up the port unless it is open, and empties its receive queue; may show an
+  // error box and set the latch.
   void OpenCom();
   // Closes the port when it is open.
   void CloseCom();

@@ -175,6 +175,10 @@ uint8_t TSerial::GetByte() {
   return b;
 }
 
+void TSerial::PurgeInQueue() {
+  if (ComOpen) comm_.PurgeComm(ComHandle, platform::kPurgeRxClear);
+}
+
 int TSerial::ReadNotifyDescriptor() const {
   return ComOpen ? comm_.ReadNotifyDescriptor(ComHandle) : -1;
 }

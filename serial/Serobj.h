@@ -51,6 +51,9 @@ class TSerial {
   [[nodiscard]] bool GetCTS() const;
   [[nodiscard]] bool DataAvail();
   [[nodiscard]] uint8_t GetByte();
+  // Drops every byte waiting in the receive queue; only while the port is open. Leaves Error as
+  // it is.
+  void PurgeInQueue();
 
   // The descriptor that becomes readable when bytes arrive while the port is open, else -1;
   // lets a caller wait for input without polling.

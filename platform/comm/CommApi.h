@@ -41,6 +41,9 @@ struct OVERLAPPED {
   uint64_t hEvent = 0;
 };
 
+// PurgeComm's flag that drops every byte waiting in the receive queue.
+inline constexpr uint32_t kPurgeRxClear = 0x0008;
+
 struct COMSTAT {
   uint32_t Flags = 0;
   uint32_t cbInQue = 0;
@@ -60,6 +63,8 @@ class CommApi {
   virtual bool ReadFile(CommHandle handle, void* data, uint32_t size, uint32_t* read,
                         OVERLAPPED* overlapped) = 0;
   virtual bool ClearCommError(CommHandle handle, uint32_t* errors, COMSTAT* stat) = 0;
+  // Drops what waits in the queues that flags name; kPurgeRxClear is the only flag taken.
+  virtual bool PurgeComm(CommHandle handle, uint32_t flags) = 0;
   virtual bool CloseHandle(CommHandle handle) = 0;
   virtual bool GetDefaultCommConfig(const std::u16string& name, void* config, uint32_t* size) = 0;
   // A file descriptor that becomes readable when bytes arrive on the port, or -1.

@@ -261,6 +261,12 @@ class TermiosCommApi final : public CommApi {
     return true;
   }
 
+  bool PurgeComm(CommHandle handle, uint32_t flags) override {
+    const int fd = FdOf(handle);
+    if (fd < 0 || flags != kPurgeRxClear) return false;
+    return tcflush(fd, TCIFLUSH) == 0;
+  }
+
   bool CloseHandle(CommHandle handle) override {
     int fd;
     {

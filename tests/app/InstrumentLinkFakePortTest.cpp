@@ -83,6 +83,10 @@ TEST_F(InstrumentLinkFakePortTest, OpeningFailuresSetTheLatchAndShowTheirBoxes) 
 
     link_.OpenCom();
 
+    // What an earlier command left on the line is dropped, once the port is set up.
+    const bool setUp = c.portFound && c.createResult == 42 && c.setCommStateResult;
+    EXPECT_EQ(!comm_.calls.empty() && comm_.calls.back() == "PurgeComm", setUp);
+    EXPECT_EQ(std::count(comm_.calls.begin(), comm_.calls.end(), "PurgeComm"), setUp ? 1 : 0);
     EXPECT_EQ(dialogs_.Texts(DialogKind::kShowError), c.boxes);
     EXPECT_EQ(link_.TdaError, c.latch);
     EXPECT_EQ(link_.comport, c.portFound ? 7 : 0);

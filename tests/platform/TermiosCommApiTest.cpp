@@ -236,6 +236,27 @@ TEST_F(TermiosCommApiTest, CarriesBytesUnchangedBothWays) {
   EXPECT_EQ(read, 0u);
 }
 
+// Only the receive queue's purge is taken: the bytes waiting go, those that come after stay.
+TEST_F(TermiosCommApiTest, PurgeDropsTheBytesWaitingInTheReceiveQueue) {
+  CommHandle handle = OpenPort();
+  ASSERT_NE(handle, kInvalidHandleValue);
+  ASSERT_TRUE(api.SetCommState(handle, Block(9600, 8, 0, 0)));
+  ASSERT_TRUE(pty.WriteToMaster("late\r"));
+  ASSERT_TRUE(WaitUntil([&] { return WaitingBytes(handle) == 5; }));
+
+  EXPECT_FALSE(api.PurgeComm(handle, platform::kPurgeRxClear | 0x0004));
+  EXPECT_EQ(WaitingBytes(handle), 5u);
+  EXPECT_TRUE(api.PurgeComm(handle, platform::kPurgeRxClear));
+  EXPECT_EQ(WaitingBytes(handle), 0u);
+
+  ASSERT_TRUE(pty.WriteToMaster("OK\r"));
+  ASSERT_TRUE(WaitUntil([&] { return WaitingBytes(handle) == 3; }));
+  std::string buffer(8, '\0');
+  uint32_t read = 0;
+  ASSERT_TRUE(api.ReadFile(handle, buffer.data(), buffer.size(), &read, nullptr));
+  EXPECT_EQ(buffer.substr(0, read), "OK\r");
+}
+
 TEST_F(TermiosCommApiTest, ReportsTheHangUpOfAPortWhoseDeviceWentAway) {
   CommHandle handle = OpenPort();
   ASSERT_NE(handle, kInvalidHandleValue);
@@ -264,6 +285,7 @@ TEST_F(TermiosCommApiTest, UnknownHandleIsRefusedEverywhere) {
     EXPECT_EQ(count, 0u);
     EXPECT_FALSE(api.ClearCommError(handle, nullptr, &stat));
     EXPECT_EQ(stat.cbInQue, 0u);
+    EXPECT_FALSE(api.PurgeComm(handle, platform::kPurgeRxClear));
     EXPECT_FALSE(api.CloseHandle(handle));
     EXPECT_EQ(api.ReadNotifyDescriptor(handle), -1);
     EXPECT_TRUE(api.HungUp(handle));

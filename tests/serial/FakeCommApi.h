@@ -28,6 +28,7 @@ class FakeCommApi : public platform::CommApi {
   std::vector<platform::DCB> appliedDcbs;
   std::vector<std::vector<uint8_t>> writes;
   std::vector<uint32_t> configSizes;
+  std::vector<uint32_t> purgeFlags;
 
   platform::CommHandle CreateFile(const std::u16string& name) override {
     calls.push_back("CreateFile");
@@ -70,6 +71,12 @@ class FakeCommApi : public platform::CommApi {
     *errors = 0;
     stat->cbInQue = inQueue;
     stat->cbOutQue = outQueue;
+    return true;
+  }
+  // pendingBytes stand for bytes that come after the purge: they stay.
+  bool PurgeComm(platform::CommHandle handle, uint32_t flags) override {
+    Record("PurgeComm", handle);
+    purgeFlags.push_back(flags);
     return true;
   }
   bool CloseHandle(platform::CommHandle handle) override {

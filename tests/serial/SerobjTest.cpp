@@ -195,6 +195,18 @@ TEST_F(SerobjTest, OpenWithANegativeQueueRaisesBeforeObtainingThePort) {
   }
 }
 
+TEST_F(SerobjTest, PurgeInQueueEmptiesTheReceiveQueueOfTheOpenPort) {
+  OpenAndInit();
+  fake.calls.clear();
+  fake.handles.clear();
+  serial.Error = true;
+  serial.PurgeInQueue();
+  EXPECT_EQ(fake.calls, Strings{"PurgeComm"});
+  EXPECT_EQ(fake.handles, std::vector<platform::CommHandle>{42});
+  EXPECT_EQ(fake.purgeFlags, std::vector<uint32_t>{platform::kPurgeRxClear});
+  EXPECT_TRUE(serial.Error) << "left as it was";
+}
+
 TEST_F(SerobjTest, FailedOpenLeavesThePortClosed) {
   fake.createResult = platform::kInvalidHandleValue;
   serial.InQueue = 4096;
@@ -241,6 +253,7 @@ TEST_F(SerobjTest, ClosedPortMakesNoSystemCall) {
       {"Close", [](TSerial& s) { return (s.Close(), 0u); }},
       {"ReadNotifyDescriptor", [](TSerial& s) { return uint32_t{s.ReadNotifyDescriptor() != -1}; }},
       {"HungUp", [](TSerial& s) { return uint32_t{s.HungUp()}; }},
+      {"PurgeInQueue", [](TSerial& s) { return (s.PurgeInQueue(), 0u); }},
   };
   for (bool afterClose : {false, true}) {
     for (const Case& c : cases) {

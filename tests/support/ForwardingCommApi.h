@@ -33,6 +33,9 @@ class ForwardingCommApi : public platform::CommApi {
                       platform::COMSTAT* stat) override {
     return inner_.ClearCommError(handle, errors, stat);
   }
+  bool PurgeComm(platform::CommHandle handle, uint32_t flags) override {
+    return inner_.PurgeComm(handle, flags);
+  }
   bool CloseHandle(platform::CommHandle handle) override { return inner_.CloseHandle(handle); }
   bool GetDefaultCommConfig(const std::u16string& name, void* config, uint32_t* size) override {
     return inner_.GetDefaultCommConfig(name, config, size);
