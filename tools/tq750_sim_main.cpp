@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -24,7 +25,8 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: tq750-sim --data FILE [--prefix DIR --com N] [--log FILE]\n"
     "                 [--silent-from N] [--half-line-at N] [--hang-up-at N] [--lf-after-cr]\n"
-    "                 [--extra-after N:BYTES] [--babble-from N] [--paced]\n";
+    "                 [--extra-after N:BYTES] [--babble-from N] [--late-answer-at N[:MS]]\n"
+    "                 [--paced]\n";
 constexpr int kUsageExit = 2;
 constexpr int kFailureExit = 1;
 
@@ -64,6 +66,17 @@ sim::ExtraBytes ParseExtraBytes(std::string_view text) {
   }
 }
 
+// "N" or "N:MS".
+sim::LateAnswer ParseLateAnswer(std::string_view text) {
+  constexpr std::string_view kOption = "--late-answer-at";
+  const auto colon = text.find(':');
+  sim::LateAnswer late{PositiveNumber(text.substr(0, colon), kOption)};
+  if (colon != std::string_view::npos) {
+    late.delay = std::chrono::milliseconds(PositiveNumber<int>(text.substr(colon + 1), kOption));
+  }
+  return late;
+}
+
 Options ParseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
@@ -90,6 +103,8 @@ Options ParseOptions(int argc, char** argv) {
       options.faults.extraAfter = ParseExtraBytes(value());
     } else if (option == "--babble-from") {
       options.faults.babbleFrom = PositiveNumber(value(), option);
+    } else if (option == "--late-answer-at") {
+      options.faults.lateAnswer = ParseLateAnswer(value());
     } else if (option == "--lf-after-cr") {
       options.faults.lineFeedAfterEveryCr = true;
     } else if (option == "--paced") {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QTest>
 #include <random>
 
 #include "tests/app/DownloadFixture.h"
@@ -17,6 +18,7 @@ using testsupport::DialogCall;
 using testsupport::DialogKind;
 
 const std::u16string kCommunicationError = u"Communication error";
+constexpr int kPatienceMs = 10000;
 
 TEST_F(DownloadTest, PortHeldByAnotherProgramSendsNothingAndReportsOnce) {
   StartInstrument(Memory(sim::Variant::kTQ750E));
@@ -53,6 +55,40 @@ TEST_F(DownloadTest, CommunicationErrorBoxShowsTheNormalCursor) {
   EXPECT_EQ(host_.Calls(), Errors({kCommunicationError}));
   EXPECT_EQ(hourglassAtBox, std::vector<bool>{false});
   EXPECT_EQ(TableRows(), NumberedRows(1, 2));
+}
+
+// The second record's answer comes after its time-out, while the user reads the box of the broken
+// download, and the port keeps it when the download closes it. The next download must not take
+// it as the answer to its first command, and every later answer one place too early.
+TEST_F(DownloadTest, LateAnswerOfABrokenDownloadDoesNotReachTheNextOne) {
+  constexpr std::size_t kSecondRecordCommand = 11;
+  StartInstrument(Memory(sim::Variant::kTQ750E),
+                  {.lateAnswer = sim::LateAnswer{kSecondRecordCommand}});
+  TFormMain& form = StartWindow();
+  const std::size_t lateBytes = instrument_->Memory().records[1].size() + 1;
+  testsupport::HookedDialogHost reading(host_, [&](DialogKind kind, const std::u16string&) {
+    if (kind != DialogKind::kShowError) return;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return TFormMainProbe::Link(form).Rs232.GetReceiveBuffer() >= lateBytes; },
+        kPatienceMs))
+        << "the late answer came while the box was open";
+  });
+  testsupport::ScopedDialogHost installed(reading);
+
+  GetData();
+  EXPECT_EQ(host_.Calls(), Errors({kCommunicationError}));
+  EXPECT_EQ(TableRows(), NumberedRows(1, 1));
+  host_.ClearCalls();
+  host_.QueueConfirm(true);
+  form.BtClear->click();
+  GetData();
+
+  EXPECT_EQ(host_.Calls(), (std::vector<DialogCall>{{DialogKind::kConfirmYesNo,
+                                                     u"Do you really want to clear the table ?"}}));
+  EXPECT_EQ(TableRows(), NumberedRows(1));
+  const Log full = FullLog();
+  const Log firstDownload(full.begin(), full.begin() + kSecondRecordCommand);
+  EXPECT_EQ(InstrumentLog(kSecondRecordCommand + full.size()), Concat({firstDownload, full}));
 }
 
 struct BabbleCase {

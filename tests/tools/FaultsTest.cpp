@@ -95,6 +95,30 @@ TEST_F(FaultsTest, PacedAnswerTakesAtLeastTheLineTime) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(55));
 }
 
+// The late answer stays on the line whether it comes before the client closes the port or after:
+// the next opening finds it ahead of the answers to its own commands. The answer can only come
+// later than its delay, so a lower bound is safe on a busy machine.
+TEST_F(FaultsTest, LateAnswerComesAfterItsDelayAndStaysForTheNextOpening) {
+  constexpr auto kDelay = std::chrono::milliseconds(300);
+  for (const bool comesBeforeTheClose : {true, false}) {
+    SCOPED_TRACE(comesBeforeTheClose ? "comes before the close" : "comes after the close");
+    Start(Memory(), {.lateAnswer = sim::LateAnswer{2, kDelay}});
+    EXPECT_EQ(Client().Exchange("R001"), "TQ750 E");
+    const auto sent = std::chrono::steady_clock::now();
+    Client().Send("R004\r");
+    if (comesBeforeTheClose) {
+      Client().WaitUntilQueued(std::string("0750123\r").size());
+      EXPECT_GE(std::chrono::steady_clock::now() - sent, kDelay);
+    } else {
+      ASSERT_TRUE(Instrument().WaitForCommandCount(2, kGenerousWait));
+    }
+    Client().Close();
+    Client().Open();
+    EXPECT_EQ(Client().Exchange("R001"), "0750123");
+    EXPECT_EQ(Client().ReadLine(), "TQ750 E");
+  }
+}
+
 TEST_F(FaultsTest, FaultsCanBeReadBack) {
   Start(Memory(), {.silentFrom = 7, .lineFeedAfterEveryCr = true});
   EXPECT_EQ(Instrument().Faults().silentFrom, 7u);

@@ -144,6 +144,19 @@ TEST_F(Tq750SimProgramTest, BabbleOptionReachesTheStandIn) {
   EXPECT_EQ(sim.Wait(), 0);
 }
 
+// The answer can only come later than its delay, so nothing within a shorter time is safe to ask.
+TEST_F(Tq750SimProgramTest, LateAnswerOptionReachesTheStandIn) {
+  SimProcess sim({"--data", demoData_, "--late-answer-at", "2:500"});
+  const auto line = ReadUntil(sim.Out(), '\n');
+  PtyClient client(line.substr(0, line.size() - 1));
+  EXPECT_EQ(client.Exchange("R004"), "0750318");
+  client.Send("R001\r");
+  EXPECT_EQ(client.ReadLine(std::chrono::milliseconds(100)), std::nullopt);
+  EXPECT_EQ(client.ReadLine(), "TQ750 E");
+  sim.Signal(SIGTERM);
+  EXPECT_EQ(sim.Wait(), 0);
+}
+
 TEST_F(Tq750SimProgramTest, LogHoldsEveryCommandAndItsAnswer) {
   const auto log = prefix_ / "exchanges.log";
   SimProcess sim({"--data", demoData_, "--log", log.string(), "--silent-from", "3"});
@@ -188,6 +201,10 @@ TEST_F(Tq750SimProgramTest, UsageErrors) {
       {"--data", demoData_, "--silent-from", "0"},
       {"--data", demoData_, "--hang-up-at", "x"},
       {"--data", demoData_, "--extra-after", "2"},
+      {"--data", demoData_, "--late-answer-at", "0"},
+      {"--data", demoData_, "--late-answer-at", "2:"},
+      {"--data", demoData_, "--late-answer-at", "2:0"},
+      {"--data", demoData_, "--late-answer-at", "2:x"},
       {"--data", demoData_, "--log"},
       {"--data", demoData_, "--colour"},
   };

@@ -2,6 +2,7 @@
 // Faults the stand-in instrument shows on demand. Commands are numbered from 1 in the order they
 // arrive since the stand-in started: command n is entry n of its command log.
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -12,6 +13,14 @@ namespace sim {
 struct ExtraBytes {
   std::size_t command = 0;  // sent right after the answer (and its line feed) to this command
   std::string bytes;
+};
+
+// Longer than a client waits for an answer (one second).
+inline constexpr std::chrono::milliseconds kDefaultLateAnswerDelay(1500);
+
+struct LateAnswer {
+  std::size_t command = 0;  // answered only `delay` after it came
+  std::chrono::milliseconds delay = kDefaultLateAnswerDelay;
 };
 
 struct FaultPlan {
@@ -34,6 +43,11 @@ struct FaultPlan {
   // Every byte takes as long as on a 9600 baud line: the command's bytes (with their carriage
   // return) before the answer begins, then each byte of the answer.
   bool pacedAt9600 = false;
+  // This command is answered late, after the client has given up on it; commands that come
+  // meanwhile wait for it. With this fault the port keeps what the client has not read when it
+  // closes or opens the port, as a bare pseudo-terminal does (a real port's driver may drop it),
+  // so the late answer stays on the line for the client's next opening.
+  std::optional<LateAnswer> lateAnswer = std::nullopt;
 };
 
 // The bytes that go on the line for command number `command` whose answer line is `answer`.

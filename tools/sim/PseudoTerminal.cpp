@@ -83,8 +83,9 @@ bool PseudoTerminal::TakeClientEvents() {
     }
   }
   if (closedLast) ioctl(slave_, TIOCNXCL);
-  if (any) tcflush(slave_, TCIFLUSH);
-  return any;
+  if (!any || keepUnreadBytes_) return false;
+  tcflush(slave_, TCIFLUSH);
+  return true;
 }
 
 }  // namespace sim

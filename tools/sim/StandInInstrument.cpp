@@ -25,6 +25,7 @@ bool StopRequested(int stopFd) {
 
 StandInInstrument::StandInInstrument(InstrumentMemory memory, FaultPlan faults)
     : memory_(std::move(memory)), faults_(std::move(faults)) {
+  pty_.KeepUnreadBytes(faults_.lateAnswer.has_value());
   stopFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (stopFd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
   server_ = std::thread([this] { Serve(); });
@@ -55,6 +56,7 @@ FaultPlan StandInInstrument::Faults() const {
 void StandInInstrument::SetFaults(FaultPlan faults) {
   std::lock_guard lock(mutex_);
   faults_ = std::move(faults);
+  pty_.KeepUnreadBytes(faults_.lateAnswer.has_value());
 }
 
 void StandInInstrument::SetExchangeObserver(ExchangeObserver observer) {
@@ -122,6 +124,7 @@ void StandInInstrument::HandleLine(const std::string& line) {
   bool answered = false;
   bool babble = false;
   bool paced = false;  // every byte takes its time on the line
+  std::chrono::milliseconds lateBy(0);
   ExchangeObserver observer;
   {
     std::lock_guard lock(mutex_);
@@ -139,9 +142,14 @@ void StandInInstrument::HandleLine(const std::string& line) {
       if (!babble && command) {
         bytes = FramedAnswer(faults_, number, AnswerCommand(memory_, *command));
         answered = true;
+        if (faults_.lateAnswer && faults_.lateAnswer->command == number) {
+          lateBy = faults_.lateAnswer->delay;
+        }
       }
     }
   }
+  // A late answer is told of when it goes out.
+  if (!Pause(lateBy)) return;
   if (observer) observer(line, bytes);
   if (babble) {
     Babble(paced, line.size() + 1);
@@ -169,6 +177,13 @@ bool StandInInstrument::Send(const std::string& bytes, bool paced, std::size_t c
     if (!WriteAll(&byte, 1)) return false;
   }
   return true;
+}
+
+bool StandInInstrument::Pause(std::chrono::milliseconds duration) {
+  if (duration.count() <= 0) return true;
+  pollfd pfd{stopFd_, POLLIN, 0};
+  if (poll(&pfd, 1, static_cast<int>(duration.count())) > 0) stopping_ = true;
+  return !stopping_;
 }
 
 void StandInInstrument::Babble(bool paced, std::size_t commandBytes) {

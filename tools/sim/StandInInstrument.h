@@ -38,8 +38,8 @@ class StandInInstrument {
   void SetFaults(FaultPlan faults);
 
   // Told of every command line as it came and of the answer given to it, framed as it goes out
-  // (empty when none is given), just before it goes out. Called on the serving thread, one
-  // exchange after the other.
+  // (empty when none is given), just before it goes out (a late answer: once its delay has
+  // passed). Called on the serving thread, one exchange after the other.
   using ExchangeObserver =
       std::function<void(const std::string& command, const std::string& answer)>;
   void SetExchangeObserver(ExchangeObserver observer);
@@ -58,6 +58,8 @@ class StandInInstrument {
   // Paced, the answer begins once the command's bytes would have crossed the line. False when
   // the bytes could not all go out: the client came or went, or the stand-in stops.
   bool Send(const std::string& bytes, bool paced, std::size_t commandBytes);
+  // Waits for the time given; false when the stand-in is to stop meanwhile.
+  bool Pause(std::chrono::milliseconds duration);
   // Sends bytes without a carriage return until the client comes or goes, or the stand-in stops.
   void Babble(bool paced, std::size_t commandBytes);
   bool WriteAll(const char* data, std::size_t size);
