@@ -148,14 +148,15 @@ void StandInInstrument::HandleLine(const std::string& line) {
       }
     }
   }
-  // A late answer is told of when it goes out.
   if (!Pause(lateBy)) return;
-  if (observer) observer(line, bytes);
   if (babble) {
+    if (observer) observer(line, bytes);
     Babble(paced, line.size() + 1);
-  } else if (answered) {
-    Send(bytes, paced, line.size() + 1);
+    return;
   }
+  if (answered) Send(bytes, paced, line.size() + 1);
+  // Once the answer is on the line, so that whoever follows the exchanges finds it there.
+  if (observer) observer(line, bytes);
 }
 
 bool StandInInstrument::Send(const std::string& bytes, bool paced, std::size_t commandBytes) {

@@ -38,8 +38,8 @@ class StandInInstrument {
   void SetFaults(FaultPlan faults);
 
   // Told of every command line as it came and of the answer given to it, framed as it goes out
-  // (empty when none is given), just before it goes out (a late answer: once its delay has
-  // passed). Called on the serving thread, one exchange after the other.
+  // (empty when none is given), once it has gone out (a babble: before it begins). Called on the
+  // serving thread, one exchange after the other.
   using ExchangeObserver =
       std::function<void(const std::string& command, const std::string& answer)>;
   void SetExchangeObserver(ExchangeObserver observer);
