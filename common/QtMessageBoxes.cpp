@@ -1,5 +1,8 @@
 // The message-box half of QtDialogHost.
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
@@ -7,6 +10,25 @@
 #include "common/QtDialogHost.h"
 
 namespace {
+
+// A question that only its buttons answer. Escape and a request to close the window do nothing
+// (a message box would otherwise take its No button for them), and the title bar offers no
+// close button where the window manager honours that.
+class AnswerOnlyBox final : public QMessageBox {
+ public:
+  explicit AnswerOnlyBox(QWidget* parent) : QMessageBox(parent) {
+    setWindowFlag(Qt::CustomizeWindowHint);
+    setWindowFlag(Qt::WindowTitleHint);
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Cancel)) return;
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
 
 // A modal box over the active window, text shown as plain text.
 void PrepareBox(QMessageBox& box, QMessageBox::Icon icon, const QString& title,
@@ -27,13 +49,11 @@ void ShowMessage(QMessageBox::Icon icon, const QString& title, const std::u16str
 }  // namespace
 
 bool QtDialogHost::ConfirmYesNo(const std::u16string& text) {
-  QMessageBox box(QApplication::activeWindow());
+  AnswerOnlyBox box(QApplication::activeWindow());
   PrepareBox(box, QMessageBox::Question, QStringLiteral("Bestätigen"), text);
   QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+  box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
   box.setDefaultButton(yes);
-  // Escape and the close box both answer No.
-  box.setEscapeButton(no);
   box.exec();
   return box.clickedButton() == yes;
 }

@@ -6,7 +6,8 @@
 
 class DialogHost;
 
-// Yes/no question; true when the user chose Yes.
+// Yes/no question that only Yes or No answers (Escape and closing the box do nothing); true when
+// the user chose Yes.
 bool ConfirmYesNo(const std::u16string& text);
 // Error box with an OK button.
 void ShowError(const std::u16string& text);

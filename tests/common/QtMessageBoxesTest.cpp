@@ -3,11 +3,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <functional>
 #include <ostream>
@@ -75,7 +77,8 @@ enum class Answer {
   kAltN,
   kEnter,
   kEscape,
-  kCloseBox,
+  kClose,     // QWidget::close(), as the program would
+  kCloseBox,  // the window system's request to close, as the title bar's close button sends it
   kReject
 };
 
@@ -104,10 +107,15 @@ void Give(QMessageBox& box, Answer answer) {
       QTest::keyClick(&box, Qt::Key_Return);
       return;
     case Answer::kEscape:
-      QTest::keyClick(&box, Qt::Key_Escape);
+      // Through the window system to the focused button, as a key of the user goes.
+      ASSERT_TRUE(Activate(box));
+      QTest::keyClick(box.windowHandle(), Qt::Key_Escape);
+      return;
+    case Answer::kClose:
+      box.close();
       return;
     case Answer::kCloseBox:
-      box.close();
+      box.windowHandle()->close();
       return;
     case Answer::kReject:
       box.reject();
@@ -151,10 +159,58 @@ INSTANTIATE_TEST_SUITE_P(Answers, QtConfirmYesNoTest,
                                          ConfirmCase{"AltJ", Answer::kAltJ, true},
                                          ConfirmCase{"ClickNein", Answer::kClickNein, false},
                                          ConfirmCase{"AltN", Answer::kAltN, false},
-                                         ConfirmCase{"Escape", Answer::kEscape, false},
-                                         ConfirmCase{"CloseBox", Answer::kCloseBox, false},
                                          ConfirmCase{"Reject", Answer::kReject, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Only Ja or Nein answers the question: Escape and every way of closing the window leave it
+// open, and the title bar offers no close button.
+struct UnansweredCase {
+  const char* name;
+  Answer ignored;
+  Answer answer;
+  bool expected;
+};
+
+void PrintTo(const UnansweredCase& c, std::ostream* out) { *out << c.name; }
+
+class QtConfirmYesNoUnansweredTest : public testing::TestWithParam<UnansweredCase> {};
+
+TEST_P(QtConfirmYesNoUnansweredTest, StaysOpenUntilJaOrNein) {
+  const UnansweredCase& c = GetParam();
+  QtDialogHost host;
+  bool result = !c.expected;
+  bool answered = false;
+  WithOpenBox(
+      [&](QMessageBox& box) {
+        EXPECT_TRUE(box.windowFlags().testFlag(Qt::CustomizeWindowHint));
+        EXPECT_FALSE(box.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        for (int i = 0; i < 2; ++i) {
+          Give(box, c.ignored);
+          // Each of these ways answered at once, in the event that it sent.
+          QCoreApplication::processEvents();
+          EXPECT_TRUE(box.isVisible());
+          EXPECT_EQ(box.clickedButton(), nullptr);
+          EXPECT_EQ(QApplication::activeModalWidget(), &box);
+          EXPECT_FALSE(answered);
+        }
+        Give(box, c.answer);
+      },
+      [&] {
+        result = host.ConfirmYesNo(kText);
+        answered = true;
+      });
+  EXPECT_EQ(result, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, QtConfirmYesNoUnansweredTest,
+    testing::Values(UnansweredCase{"EscapeThenJa", Answer::kEscape, Answer::kClickJa, true},
+                    UnansweredCase{"EscapeThenNein", Answer::kEscape, Answer::kAltN, false},
+                    UnansweredCase{"CloseThenNein", Answer::kClose, Answer::kClickNein, false},
+                    UnansweredCase{"CloseBoxThenJa", Answer::kCloseBox, Answer::kAltJ, true},
+                    UnansweredCase{"CloseBoxThenNein", Answer::kCloseBox, Answer::kClickNein,
+                                   false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct MessageCase {
   const char* name;
