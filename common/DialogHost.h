@@ -10,6 +10,9 @@ struct FileDialogOptions {
   std::u16string initialDir;        // empty: the dialog's own choice
   std::u16string filter;            // "Description|pattern|Description|pattern"; empty: none
   std::u16string defaultExtension;  // with or without the leading ".", empty: none
+  // The save dialog asks before the name of an existing file is taken, as the name stands in
+  // the dialog (before a default extension is added); otherwise the caller asks, if it will.
+  bool confirmOverwrite = false;
 };
 
 class DialogHost {
@@ -23,7 +26,8 @@ class DialogHost {
 
   // File dialogs: fileName is preset on entry and holds the chosen name on a confirmed return.
   // A preset or typed name with wildcards ("*.TXT") lists the files it matches instead. Both
-  // take the name of a file that does not exist and ask nothing before one is replaced.
+  // take the name of a file that does not exist; only a save dialog with confirmOverwrite asks
+  // before one is replaced.
   virtual bool RunSaveDialog(const FileDialogOptions& options, std::u16string& fileName) = 0;
   virtual bool RunOpenDialog(const FileDialogOptions& options, std::u16string& fileName) = 0;
 

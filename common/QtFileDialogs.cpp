@@ -76,14 +76,14 @@ QString WithDefaultExtension(const QString& name, const std::u16string& defaultE
 }
 
 // Runs the dialog until the user chooses a name or cancels. Both dialogs take the name of a
-// file that does not exist, and neither asks before an existing file is replaced: the callers
-// check and ask themselves.
+// file that does not exist; the save dialog asks before an existing file is replaced only when
+// told to, for callers that do not check and ask themselves.
 bool RunFileDialog(QFileDialog::AcceptMode mode, const FileDialogOptions& options,
                    std::u16string& fileName) {
   QFileDialog dialog(QApplication::activeWindow());
   dialog.setAcceptMode(mode);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
   Preset(dialog, options, fileName);
   for (;;) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;

@@ -211,9 +211,12 @@ void TFormError::ButtonDruckerClick() {
   output.Close();
 }
 
+// The save dialog asks before an existing file is replaced.
 void TFormError::ButtonDateiClick() {
+  FileDialogOptions options;
+  options.confirmOverwrite = true;
   std::u16string fileName(kSaveNamePreset);
-  if (!CurrentDialogHost().RunSaveDialog(FileDialogOptions{}, fileName)) return;
+  if (!CurrentDialogHost().RunSaveDialog(options, fileName)) return;
   platform::WriteFileBytes(platform::NativePath(fileName),
                            platform::ToAnsi(JoinLines(Lines(), u"\r\n")));
 }

@@ -33,6 +33,8 @@ TEST_F(CsvCommandsTest, EachDialogStartsInTheProgramFolderUntilAFileWasChosenInI
     EXPECT_EQ(call.options.initialDir, progpfad);
     EXPECT_EQ(call.options.filter, u"CSV file|*.csv|All files|*.*");
     EXPECT_EQ(call.options.defaultExtension, u".CSV");
+    // The save command asks itself before it replaces a file.
+    EXPECT_FALSE(call.options.confirmOverwrite);
   }
   // A cancelled dialog leaves the name of the last confirmed one.
   EXPECT_EQ(TFormMainProbe::Filename(*form), NameOf("a.csv"));

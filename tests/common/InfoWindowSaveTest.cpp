@@ -69,7 +69,8 @@ TEST_F(InfoWindowSaveTest, WritesLinesInWindows1252WithCrLfBetweenThem) {
   EXPECT_EQ(host.Calls(), std::vector<DialogCall>(std::size(cases), kSaveDialogCall));
 }
 
-TEST_F(InfoWindowSaveTest, SavesTheUsersEditsAndReplacesAnExistingFile) {
+// The dialog asks before it takes the name of an existing file; a name it took is written.
+TEST_F(InfoWindowSaveTest, SavesTheUsersEditsAndReplacesAnExistingFileTheDialogAskedAbout) {
   QFile old(path);
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
   old.write("an older and much longer content");
@@ -78,7 +79,8 @@ TEST_F(InfoWindowSaveTest, SavesTheUsersEditsAndReplacesAnExistingFile) {
   form.MemoAus->setPlainText("typed\nlines");
   ClickSaveAs(path);
   EXPECT_EQ(FileBytes(path), "typed\r\nlines");
-  EXPECT_EQ(host.Calls(), std::vector<DialogCall>{kSaveDialogCall});
+  ASSERT_EQ(host.Calls(), std::vector<DialogCall>{kSaveDialogCall});
+  EXPECT_TRUE(host.Calls()[0].options.confirmOverwrite);
 }
 
 TEST_F(InfoWindowSaveTest, NameIsPresetOnEveryClickAndUsedAsConfirmed) {

@@ -1,6 +1,7 @@
 // The real Qt file dialogs, opened offscreen and answered by typing a name as a user would.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -29,16 +30,23 @@ namespace {
 using Step = std::function<void(QFileDialog&)>;
 
 // Runs each step on the file dialog that is open when the step's turn comes; a step that
-// closes the dialog hands over to the next one once a dialog is shown again.
+// closes the dialog hands over to the next one once a dialog is shown again. The dialog's own
+// questions are answered in order from answers; one with no answer left fails the test.
 class DialogScript : public QObject {
  public:
-  explicit DialogScript(std::vector<Step> steps) : steps_(std::move(steps)) {
+  explicit DialogScript(std::vector<Step> steps,
+                        std::vector<QMessageBox::StandardButton> answers = {})
+      : steps_(std::move(steps)), answers_(std::move(answers)) {
     qApp->installEventFilter(this);
   }
   ~DialogScript() override {
     qApp->removeEventFilter(this);
     EXPECT_EQ(next_, steps_.size()) << "steps left unused";
+    EXPECT_EQ(nextAnswer_, answers_.size()) << "questions expected but not asked";
   }
+
+  // The texts of the questions the dialog asked.
+  [[nodiscard]] const QStringList& Questions() const { return questions_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -46,11 +54,7 @@ class DialogScript : public QObject {
     if (auto* dialog = qobject_cast<QFileDialog*>(watched)) {
       QTimer::singleShot(0, dialog, [this, dialog] { RunNextStep(*dialog); });
     } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-      // The dialog's own warnings and questions: the callers ask their questions themselves.
-      QTimer::singleShot(0, box, [box] {
-        ADD_FAILURE() << "the file dialog asked: " << box->text().toStdString();
-        box->reject();
-      });
+      QTimer::singleShot(0, box, [this, box] { Answer(*box); });
     }
     return false;
   }
@@ -65,8 +69,23 @@ class DialogScript : public QObject {
     steps_[next_++](dialog);
   }
 
+  void Answer(QMessageBox& box) {
+    questions_ << box.text();
+    if (nextAnswer_ == answers_.size()) {
+      ADD_FAILURE() << "the file dialog asked: " << box.text().toStdString();
+      box.reject();
+      return;
+    }
+    QAbstractButton* button = box.button(answers_[nextAnswer_++]);
+    ASSERT_NE(button, nullptr);
+    button->click();
+  }
+
   std::vector<Step> steps_;
   std::size_t next_ = 0;
+  std::vector<QMessageBox::StandardButton> answers_;
+  std::size_t nextAnswer_ = 0;
+  QStringList questions_;
 };
 
 QLineEdit* NameBox(QFileDialog& dialog) { return dialog.findChild<QLineEdit*>("fileNameEdit"); }
@@ -168,6 +187,34 @@ TEST_F(QtFileDialogsTest, OpenDialogTakesNamesOfFilesThatDoNotExist) {
     EXPECT_TRUE(host.RunOpenDialog(CsvOptions(), fileName));
     EXPECT_EQ(fileName, In16(c.chosen));
   }
+}
+
+// The info window's save dialog asks before it takes the name of an existing file: No leaves
+// the dialog open, Yes takes the name. The name of a new file is taken unasked.
+TEST_F(QtFileDialogsTest, SaveDialogToldToAsksBeforeAnExistingFileIsReplaced) {
+  FileDialogOptions options;
+  options.initialDir = dir.path().toStdU16String();
+  options.confirmOverwrite = true;
+  std::u16string fileName;
+  {
+    DialogScript script({[](QFileDialog& dialog) {
+                          QLineEdit* box = NameBox(dialog);
+                          ASSERT_NE(box, nullptr);
+                          QTest::keyClicks(box, "notes.txt");
+                          QTest::keyClick(box, Qt::Key_Return);
+                          EXPECT_TRUE(dialog.isVisible()) << "taken although the answer was No";
+                          Type("notes.txt")(dialog);
+                        }},
+                        {QMessageBox::No, QMessageBox::Yes});
+    EXPECT_TRUE(host.RunSaveDialog(options, fileName));
+    EXPECT_EQ(fileName, In16("notes.txt"));
+    ASSERT_EQ(script.Questions().size(), 2);
+    EXPECT_TRUE(script.Questions()[0].contains("notes.txt")) << script.Questions()[0].toStdString();
+  }
+  fileName.clear();
+  DialogScript unasked({Type("new.txt")});
+  EXPECT_TRUE(host.RunSaveDialog(options, fileName));
+  EXPECT_EQ(fileName, In16("new.txt"));
 }
 
 // A name with wildcards lists the files it matches and is never chosen as a file itself, as
