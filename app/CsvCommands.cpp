@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CsvFormat.h"
+#include "app/DialogStartFolder.h"
 #include "app/Main.h"
 #include "common/Clipboard.h"
 #include "common/divdialogs.h"
@@ -47,7 +48,7 @@ void ReadRowValues(const platform::FieldList& fields, std::vector<std::string>& 
 // Runs the dialog, from the program folder as long as nothing was chosen in it; a confirmed
 // name becomes Filename.
 bool ChooseFile(FileDialog& dialog, const std::u16string& Progpfad, std::u16string& Filename) {
-  if (dialog.FileName.empty()) dialog.InitialDir = Progpfad;
+  if (dialog.FileName.empty()) dialog.InitialDir = DialogStartFolder(Progpfad);
   if (!dialog.Execute()) return false;
   Filename = dialog.FileName;
   return true;
