@@ -22,8 +22,9 @@ TEST_F(CsvCommandsTest, DialogsStartInTheProgramFolderOnlyWhenItCanBeWritten) {
       {"writable", perms::owner_all, true},
       {"read-only, as installed", perms::owner_read | perms::owner_exec, false},
   };
-  // A cancelled dialog has nothing chosen in it: each case finds it so.
-  auto form = StartWithTable({MakeRow({"1"})});
+  // A cancelled dialog has nothing chosen in it: each case finds it so. An empty table is
+  // loaded over without a question.
+  auto form = StartWithTable({});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::filesystem::path program = folder_.Path() / c.name;
