@@ -2,6 +2,7 @@
 windows found, clicked and typed into with xdotool, screenshots taken with ImageMagick's
 import. Every wait polls for its condition up to a time-out."""
 
+import ctypes
 import os
 import select
 import subprocess
@@ -10,6 +11,21 @@ import time
 DEFAULT_TIMEOUT = 10.0
 POLL_INTERVAL = 0.02
 SCREEN = "1600x1000x24"
+CLIENT_MESSAGE = 33  # the X event type
+
+
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 
 
 def wait_for(condition, what, timeout=DEFAULT_TIMEOUT):
@@ -114,6 +130,52 @@ class XDisplay:
                                 env=self.environment(), capture_output=True,
                                 timeout=DEFAULT_TIMEOUT)
         return result.stdout if result.returncode == 0 else None
+
+    def request_close(self, window):
+        """Asks the window to close as a window manager does when its close button is clicked:
+        the WM_DELETE_WINDOW message of the WM_PROTOCOLS."""
+        xlib = ctypes.CDLL("libX11.so.6")
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        xlib.XInternAtom.restype = ctypes.c_ulong
+        xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                    ctypes.POINTER(XEvent)]
+        xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        # Xlib's own handler would end this process on an error (a window that is gone, say).
+        errors = []
+        handler = X_ERROR_HANDLER(lambda connection, error: errors.append(error) or 0)
+        xlib.XSetErrorHandler.restype = ctypes.c_void_p
+        xlib.XSetErrorHandler.argtypes = [X_ERROR_HANDLER]
+        previous = xlib.XSetErrorHandler(handler)
+        connection = xlib.XOpenDisplay(self.name.encode())
+        if not connection:
+            raise AssertionError(f"cannot open the display {self.name}")
+        try:
+            event = XEvent()
+            event.xclient.type = CLIENT_MESSAGE
+            event.xclient.window = int(window)
+            event.xclient.message_type = xlib.XInternAtom(connection, b"WM_PROTOCOLS", False)
+            event.xclient.format = 32
+            event.xclient.data[0] = xlib.XInternAtom(connection, b"WM_DELETE_WINDOW", False)
+            if not xlib.XSendEvent(connection, int(window), False, 0, ctypes.byref(event)):
+                raise AssertionError("the close request could not be sent")
+            xlib.XSync(connection, False)
+        finally:
+            xlib.XCloseDisplay(connection)
+            xlib.XSetErrorHandler(ctypes.cast(previous, X_ERROR_HANDLER))
+        if errors:
+            raise AssertionError(f"the close request for window {window} failed (is it gone?)")
+
+    def window_functions(self, window):
+        """The functions that the window offers the window manager (its _MOTIF_WM_HINTS), as
+        the bits of the hint; None when it sets none."""
+        result = self.run("xprop", "-id", str(window), "_MOTIF_WM_HINTS")
+        if "=" not in result.stdout:
+            return None
+        flags, functions = [int(value, 0) for value in result.stdout.split("=")[1].split(",")[:2]]
+        return functions if flags & 1 else None
 
     def focus(self, window):
         """The keyboard to the window (there is no window manager to do it)."""

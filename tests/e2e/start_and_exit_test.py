@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Starting the program twice, and the question on closing, on the program as its own process on
+Xvfb with the stand-in instrument. A second start while the first runs with unsaved downloaded
+rows shows one box that names the working database and ends, touching nothing: the rows stay in
+the working database (read with sqlite3) and the first program still copies them. A start after a
+killed one works and empties the table as usual. At "Save data table ?" on closing, Escape and the
+window manager's close request leave the question open and the program running; only Ja or Nein
+answers it. On a failure the screen and the logs are kept in <build>/e2e-artifacts/start-and-exit/.
+
+Usage: start_and_exit_test.py BUILD_DIR SOURCE_DIR"""
+
+import shutil
+import signal
+import sys
+import tempfile
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # keeps the source tree clean of __pycache__
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from scenario import (  # noqa: E402
+    DEMO_ROWS, MAIN_WINDOW, SAVE_DIALOG, Scenario, expect_bytes, expect_rows,
+    file_bytes, get_data_into_the_empty_table, run_steps, start, table_text)
+from stand_in_prefix import StandInPrefix, open_files  # noqa: E402
+from xsession import XDisplay, wait_for  # noqa: E402
+
+ERROR_BOX = "^Fehler$"
+MOTIF_FUNCTION_ALL = 1  # the hint's functions: all but those named
+MOTIF_FUNCTION_CLOSE = 32
+EXIT_FAILURE = 1
+
+
+def second_start_shows_the_box_and_ends(scenario):
+    log = open(scenario.logs / "zarel_750_e-second.log", "wb")
+    second = scenario.prefix.start_program(scenario.display, log)
+    log.close()
+    scenario.others.append(second)
+    box = scenario.display.wait_for_window(ERROR_BOX, second.pid)
+    database = scenario.prefix.database.resolve()
+    if str(database) in open_files(second.pid):
+        raise AssertionError("the second program holds the working database open")
+    if scenario.display.visible_windows(MAIN_WINDOW, second.pid):
+        raise AssertionError("the second program shows a main window")
+    expect_rows(scenario, DEMO_ROWS, "the first program's rows")
+    scenario.display.keys(box, "Return")
+    wait_for(lambda: second.poll() is not None, "the second program to end")
+    if second.returncode != EXIT_FAILURE:
+        raise AssertionError(f"the second program ended with {second.returncode}")
+    expect_rows(scenario, DEMO_ROWS, "the first program's rows")
+
+
+def first_program_still_works(scenario):
+    scenario.click("To clipboard")
+    expect_bytes(scenario.display.clipboard, table_text(DEMO_ROWS).encode(), "the clipboard text")
+
+
+def kill_the_first_program(scenario):
+    scenario.program.send_signal(signal.SIGKILL)
+    scenario.program.wait()
+    expect_rows(scenario, DEMO_ROWS, "the killed program's rows")
+
+
+def start_after_the_killed_one_empties_the_table(scenario):
+    start(scenario)
+    expect_rows(scenario, [])
+    windows = scenario.display.visible_windows(".*", scenario.program.pid)
+    if windows != [scenario.window]:
+        raise AssertionError(f"windows besides the main window: {windows}")
+
+
+def exit_question_ignores_escape_and_close_then_ja_saves(scenario):
+    """Escape, the window manager's close request and Escape again at "Save data table ?", then
+    Ja. Had any of them answered the question, the program would have closed without the save
+    dialog that Ja opens: the keys and the request reach the program in the order sent."""
+    scenario.click("Exit")
+    question = scenario.wait_for_question()
+    functions = scenario.display.window_functions(question)
+    if functions is None or bool(functions & MOTIF_FUNCTION_ALL) != bool(
+            functions & MOTIF_FUNCTION_CLOSE):
+        raise AssertionError(f"the question offers the window manager to close it ({functions})")
+    scenario.display.keys(question, "Escape")
+    scenario.display.request_close(question)
+    scenario.display.keys(question, "Escape")
+    scenario.answer_question(question, yes=True)
+    path = scenario.files / "closing.csv"
+    scenario.enter_file_name(SAVE_DIALOG, path)
+    scenario.wait_for_exit()
+    expect_bytes(file_bytes(path), table_text(DEMO_ROWS).encode("cp1252"), f"the file {path}")
+
+
+def exit_question_nein_empties_the_table(scenario):
+    scenario.click("Exit")
+    scenario.answer_question(scenario.wait_for_question(), yes=False)
+    scenario.wait_for_exit()
+    expect_rows(scenario, [])
+
+
+STEPS = [
+    start,
+    get_data_into_the_empty_table,
+    second_start_shows_the_box_and_ends,
+    first_program_still_works,
+    kill_the_first_program,
+    start_after_the_killed_one_empties_the_table,
+    get_data_into_the_empty_table,
+    exit_question_ignores_escape_and_close_then_ja_saves,
+    start,
+    get_data_into_the_empty_table,
+    exit_question_nein_empties_the_table,
+]
+
+
+def run(build_dir, source_dir):
+    artefacts = Path(build_dir, "e2e-artifacts", "start-and-exit")
+    shutil.rmtree(artefacts, ignore_errors=True)
+    with tempfile.TemporaryDirectory(prefix="zarel-start-") as folder, XDisplay() as display, \
+            StandInPrefix(build_dir, source_dir, Path(folder, "prefix")) as prefix:
+        scenario = Scenario(display, prefix, Path(folder))
+        scenario.others = []  # programs started besides the scenario's own
+        try:
+            return run_steps(scenario, STEPS, artefacts)
+        finally:
+            for program in scenario.others:
+                if program.poll() is None:
+                    program.kill()
+                    program.wait()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    sys.exit(run(sys.argv[1], sys.argv[2]))
