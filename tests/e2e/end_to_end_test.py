@@ -17,8 +17,8 @@ sys.dont_write_bytecode = True  # keeps the source tree clean of __pycache__
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 from scenario import (  # noqa: E402
     DEMO_CUSTOMERS, DEMO_ROWS, OPEN_DIALOG, SAVE_DIALOG, Scenario, download_exchanges,
-    expect_bytes, expect_rows, file_bytes, get_data_into_the_empty_table, run_steps, start,
-    table_text)
+    expect_bytes, expect_rows, file_bytes, get_data_into_the_empty_table, run_steps, save_and_exit,
+    start, table_text)
 from stand_in_prefix import StandInPrefix, open_files  # noqa: E402
 from xsession import XDisplay, wait_for  # noqa: E402
 
@@ -122,11 +122,7 @@ def get_data_after_clearing(scenario):
 def close_saving(scenario):
     scenario.click("Exit")
     # "Save data table ?": the download left the table modified.
-    scenario.answer_question(scenario.wait_for_question(), yes=True)
-    path = scenario.files / "closing.csv"
-    scenario.enter_file_name(SAVE_DIALOG, path)
-    scenario.wait_for_exit()
-    expect_bytes(file_bytes(path), table_text(DEMO_ROWS).encode("cp1252"), f"the file {path}")
+    save_and_exit(scenario, scenario.wait_for_question(), "closing.csv", DEMO_ROWS)
     # Saved rows stay in the working database until the next start.
     expect_rows(scenario, DEMO_ROWS, "saved rows")
     placement = scenario.prefix.folder / PLACEMENT

@@ -18,8 +18,8 @@ from pathlib import Path
 sys.dont_write_bytecode = True  # keeps the source tree clean of __pycache__
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 from scenario import (  # noqa: E402
-    DEMO_ROWS, MAIN_WINDOW, SAVE_DIALOG, Scenario, expect_bytes, expect_rows,
-    file_bytes, get_data_into_the_empty_table, run_steps, start, table_text)
+    DEMO_ROWS, MAIN_WINDOW, Scenario, expect_bytes, expect_rows, get_data_into_the_empty_table,
+    run_steps, save_and_exit, start, table_text)
 from stand_in_prefix import StandInPrefix, open_files  # noqa: E402
 from xsession import XDisplay, wait_for  # noqa: E402
 
@@ -80,11 +80,7 @@ def exit_question_ignores_escape_and_close_then_ja_saves(scenario):
     scenario.display.keys(question, "Escape")
     scenario.display.request_close(question)
     scenario.display.keys(question, "Escape")
-    scenario.answer_question(question, yes=True)
-    path = scenario.files / "closing.csv"
-    scenario.enter_file_name(SAVE_DIALOG, path)
-    scenario.wait_for_exit()
-    expect_bytes(file_bytes(path), table_text(DEMO_ROWS).encode("cp1252"), f"the file {path}")
+    save_and_exit(scenario, question, "closing.csv", DEMO_ROWS)
 
 
 def exit_question_nein_empties_the_table(scenario):

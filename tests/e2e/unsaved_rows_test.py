@@ -19,7 +19,7 @@ sys.dont_write_bytecode = True  # keeps the source tree clean of __pycache__
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 from scenario import (  # noqa: E402
     DEMO_ROWS, OPEN_DIALOG, SAVE_DIALOG, Scenario, expect_bytes, expect_rows, file_bytes,
-    get_data_into_the_empty_table, run_steps, start, table_text)
+    get_data_into_the_empty_table, run_steps, save_and_exit, start, table_text)
 from stand_in_prefix import StandInPrefix  # noqa: E402
 from xsession import XDisplay, read_line  # noqa: E402
 
@@ -86,11 +86,7 @@ def load_on_a_locked_database(scenario):
     expect_bytes(scenario.display.clipboard, table_text(DEMO_ROWS).encode(), "the clipboard text")
     # Still unsaved: the exit asks, and saves them.
     scenario.click("Exit")
-    scenario.answer_question(scenario.wait_for_question(), yes=True)
-    path = scenario.files / "kept.csv"
-    scenario.enter_file_name(SAVE_DIALOG, path)
-    scenario.wait_for_exit()
-    expect_bytes(file_bytes(path), table_text(DEMO_ROWS).encode("cp1252"), f"the file {path}")
+    save_and_exit(scenario, scenario.wait_for_question(), "kept.csv", DEMO_ROWS)
 
 
 def load_answered_no(scenario):

@@ -181,6 +181,16 @@ def file_bytes(path):
     return lambda: path.read_bytes() if path.is_file() else None
 
 
+def save_and_exit(scenario, question, name, rows):
+    """Answers Ja to "Save data table ?", saves into the file of that name among the test's
+    files and waits for the program to end; the file holds the rows."""
+    scenario.answer_question(question, yes=True)
+    path = scenario.files / name
+    scenario.enter_file_name(SAVE_DIALOG, path)
+    scenario.wait_for_exit()
+    expect_bytes(file_bytes(path), table_text(rows).encode("cp1252"), f"the file {path}")
+
+
 def download_exchanges(records, customers):
     """A download from the demo instrument holding these records and customer entries; the rows
     in the working database show what was made of each record line."""
