@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <chrono>
 #include <utility>
 
 #include "app/FindUsbComPort.h"
@@ -12,6 +14,11 @@
 namespace {
 
 constexpr uint8_t kCarriageReturn = 13;
+
+// About two bytes' time at 9600 baud. Every wake-up of the window's thread costs about as much
+// processor time as the bytes of a whole gathering, while the line's end is noticed at most this
+// much later.
+constexpr auto kGatherTime = std::chrono::milliseconds(2);
 
 }  // namespace
 
@@ -71,9 +78,13 @@ void InstrumentLink::SendCommand(const std::u16string& Command) {
 }
 
 // Reads at most one byte per pass and handles the pending window messages after each, so that
-// Timer1 counts the time-out down and the window stays responsive.
+// Timer1 counts the time-out down and the window stays responsive. Once bytes have come, the rest
+// of the line follows at the line's pace: instead of waking for each byte, the wait then sleeps
+// for kGatherTime with the port unwatched and takes together what came meanwhile. It watches the
+// port again when a gathering brought nothing.
 bool InstrumentLink::AwaitAnswer() {
   bool whole = true;
+  bool bytesCame = false;  // since the wait last slept
   for (;;) {
     bool byteRead = false;
     if (Rs232.DataAvail()) {
@@ -84,10 +95,11 @@ bool InstrumentLink::AwaitAnswer() {
       } else {
         whole = false;
       }
-      byteRead = true;
+      byteRead = bytesCame = true;
     }
-    const bool block = !byteRead && WatchPort();
+    const bool block = !byteRead && (bytesCame ? GatherBytes() : WatchPort());
     QCoreApplication::processEvents(block ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+    if (block) bytesCame = false;
     if (TimeOut == 0) break;
   }
   // Outside a wait nobody reads the port: a notifier left on would fire for every waiting byte.
@@ -95,7 +107,21 @@ bool InstrumentLink::AwaitAnswer() {
   return whole;
 }
 
+bool InstrumentLink::GatherBytes() {
+  if (!portNotifier_) return WatchPort();
+  portNotifier_->setEnabled(false);
+  if (!gatherTimer_) {
+    gatherTimer_ = std::make_unique<QTimer>();
+    gatherTimer_->setSingleShot(true);
+    gatherTimer_->setTimerType(Qt::PreciseTimer);
+    gatherTimer_->setInterval(kGatherTime);
+  }
+  if (!gatherTimer_->isActive()) gatherTimer_->start();
+  return true;
+}
+
 bool InstrumentLink::WatchPort() {
+  if (gatherTimer_ && gatherTimer_->isActive()) return true;  // the gathering's end wakes the wait
   // A hung-up port would be reported readable on every pass and turn the wait at full speed,
   // though no byte can come any more.
   if (!Rs232.ComOpen || Rs232.HungUp()) {
@@ -111,10 +137,14 @@ bool InstrumentLink::WatchPort() {
     portNotifier_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
     watchedHandle_ = Rs232.ComHandle;
   }
+  portNotifier_->setEnabled(true);
   return true;
 }
 
-void InstrumentLink::StopWatchingPort() { portNotifier_.reset(); }
+void InstrumentLink::StopWatchingPort() {
+  portNotifier_.reset();
+  if (gatherTimer_) gatherTimer_->stop();
+}
 
 void InstrumentLink::Timer1Timer() {
   if (TimeOut > 0) --TimeOut;

@@ -11,6 +11,7 @@
 #include "serial/Serobj.h"
 
 class QSocketNotifier;
+class QTimer;
 
 // Timer ticks an answer line may take.
 inline constexpr int32_t kAnswerTicks = 10;
@@ -53,6 +54,9 @@ class InstrumentLink {
   // True when the wait may sleep until the next event: a byte arriving on the open port wakes
   // it, or no byte can arrive because the port is closed or hung up.
   [[nodiscard]] bool WatchPort();
+  // After bytes came: like WatchPort, but the wait sleeps until the gathering time has passed
+  // and no byte wakes it before, so that the bytes that follow are taken with one wake-up.
+  [[nodiscard]] bool GatherBytes();
   void StopWatchingPort();
 
   platform::RegistryFactory openRegistry_;
@@ -61,4 +65,6 @@ class InstrumentLink {
   // reused) descriptor.
   std::unique_ptr<QSocketNotifier> portNotifier_;
   uint32_t watchedHandle_ = 0;
+  // Runs while the wait gathers bytes with the port's notifier switched off.
+  std::unique_ptr<QTimer> gatherTimer_;
 };

@@ -11,6 +11,7 @@
 #include "app/InstrumentLink.h"
 #include "platform/RuntimeErrors.h"
 #include "tests/support/CountingCommApi.h"
+#include "tests/support/ForwardingCommApi.h"
 #include "tests/support/InstrumentPort.h"
 #include "tests/support/PtyPort.h"
 #include "tests/support/RecordingDialogHost.h"
@@ -344,6 +345,82 @@ TEST_F(InstrumentLinkPtyTest, HungUpPortWaitsForTheTicksWithoutSpinning) {
   EXPECT_GE(comm.failedStatusQueries, 1u);
   EXPECT_LE(comm.statusQueries, 5u * kAnswerTicks) << "passes of the wait";
   EXPECT_TRUE(dialogs.Calls().empty());
+}
+
+// The bytes of a line come in pieces, with pauses shorter and longer than the wait's gathering
+// of bytes: the line is whole, and the byte behind its carriage return stays for the next answer.
+TEST_F(InstrumentLinkPtyTest, LineInPiecesWithPausesArrivesWhole) {
+  const std::string pieces[] = {"0", "75", "0", "1", "23\rX"};
+  const int pauseMs[] = {0, 1, 5, 20};
+  for (int pause : pauseMs) {
+    SCOPED_TRACE(pause);
+    QObject context;  // takes the timer below along
+    QTimer writer;
+    std::size_t next = 0;
+    uint64_t written = comm.bytesRead;
+    QObject::connect(&writer, &QTimer::timeout, &context, [&] {
+      // The next piece once the link has read every byte before it.
+      if (next == std::size(pieces) || comm.bytesRead < written) return;
+      EXPECT_TRUE(pty.WriteToMaster(pieces[next]));
+      written += pieces[next++].size();
+    });
+    writer.start(pause);
+    // There is no timer: this only ends a wait that would never end.
+    QTimer::singleShot(std::chrono::milliseconds(kPatience), &context, [&] { link.TimeOut = 0; });
+
+    link.TdaError = false;
+    link.SendCommand(u"R004");
+
+    EXPECT_EQ(link.Answer, u"0750123");
+    EXPECT_FALSE(link.TdaError);
+    EXPECT_EQ(link.Rs232.GetReceiveBuffer(), 1u) << "X stays in the queue";
+    EXPECT_EQ(link.Rs232.GetByte(), 'X');
+    EXPECT_EQ(pty.ReadFromMaster(5), "R004\r");
+  }
+}
+
+// Hangs the port up once the test's count of bytes has been read from it.
+class HangingUpCommApi : public ForwardingCommApi {
+ public:
+  HangingUpCommApi(platform::CommApi& inner, PtyPort& pty, uint64_t hangUpAfter)
+      : ForwardingCommApi(inner), pty_(pty), hangUpAfter_(hangUpAfter) {}
+
+  bool ReadFile(platform::CommHandle handle, void* data, uint32_t size, uint32_t* read,
+                platform::OVERLAPPED* overlapped) override {
+    uint32_t done = 0;
+    const bool result = ForwardingCommApi::ReadFile(handle, data, size, &done, overlapped);
+    bytesRead_ += done;
+    if (bytesRead_ == hangUpAfter_ && done > 0) pty_.HangUp();
+    if (read != nullptr) *read = done;
+    return result;
+  }
+
+ private:
+  PtyPort& pty_;
+  uint64_t hangUpAfter_;
+  uint64_t bytesRead_ = 0;
+};
+
+// The device goes away after part of the line came, while the wait gathers the bytes that follow:
+// the wait ends through its ticks, as after silence, and does not turn at full speed meanwhile.
+TEST_F(InstrumentLinkPtyTest, HangUpWithinTheLineWaitsForTheTicksWithoutSpinning) {
+  HangingUpCommApi hangingUp(comm, pty, 4);
+  InstrumentLink partLink{hangingUp,
+                          [this] { return platform::CreateSystemRegistry(emptySysfs.Path()); }};
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { partLink.Timer1Timer(); });
+  timer.start(kTickMs);
+  QObject context;  // takes the timer below along
+  QTimer::singleShot(0, &context, [&] { EXPECT_TRUE(pty.WriteToMaster("0750")); });
+
+  partLink.TdaError = false;
+  partLink.SendCommand(u"R004");
+
+  EXPECT_TRUE(partLink.TdaError);
+  EXPECT_EQ(partLink.Answer, u"0750");
+  EXPECT_GE(comm.failedStatusQueries, 1u);
+  EXPECT_LE(comm.statusQueries, 4u + 5u * kAnswerTicks) << "passes of the wait";
+  partLink.CloseCom();
 }
 
 }  // namespace
