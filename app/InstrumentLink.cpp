@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -15,10 +16,14 @@ namespace {
 
 constexpr uint8_t kCarriageReturn = 13;
 
-// About two bytes' time at 9600 baud. Every wake-up of the window's thread costs about as much
-// processor time as the bytes of a whole gathering, while the line's end is noticed at most this
-// much later.
-constexpr auto kGatherTime = std::chrono::milliseconds(2);
+// Start bit, eight data bits, stop bit.
+constexpr int64_t kBitsPerByte = 10;
+// The most bytes' time gathered at once: a line shorter than the one before it ends at most this
+// much before the wait notices.
+constexpr std::size_t kMostGatheredBytes = 8;
+// The last bytes of a line as long as the one before it wake the wait one by one, so that its
+// carriage return is taken at once, though the gathering's timer may fire late.
+constexpr std::size_t kBytesWatchedAtTheEnd = 3;
 
 }  // namespace
 
@@ -80,8 +85,7 @@ void InstrumentLink::SendCommand(const std::u16string& Command) {
 // Reads at most one byte per pass and handles the pending window messages after each, so that
 // Timer1 counts the time-out down and the window stays responsive. Once bytes have come, the rest
 // of the line follows at the line's pace: instead of waking for each byte, the wait then sleeps
-// for kGatherTime with the port unwatched and takes together what came meanwhile. It watches the
-// port again when a gathering brought nothing.
+// with the port unwatched (GatherBytes) and takes together what came meanwhile.
 bool InstrumentLink::AwaitAnswer() {
   bool whole = true;
   bool bytesCame = false;  // since the wait last slept
@@ -89,7 +93,10 @@ bool InstrumentLink::AwaitAnswer() {
     bool byteRead = false;
     if (Rs232.DataAvail()) {
       Answerbyte = Rs232.GetByte();
-      if (Answerbyte == kCarriageReturn) break;
+      if (Answerbyte == kCarriageReturn) {
+        lastLineChars_ = Answer.size();
+        break;
+      }
       if (Answer.size() < kMostAnswerChars) {
         Answer.push_back(static_cast<char16_t>(Answerbyte));
       } else {
@@ -107,16 +114,25 @@ bool InstrumentLink::AwaitAnswer() {
   return whole;
 }
 
+// Lines of one kind follow each other (the records of a download, say), so the line before this
+// one tells how many bytes are still to come: the wait sleeps through their time but for the last
+// few, which it watches the port for. Past that length it watches the port for every byte.
 bool InstrumentLink::GatherBytes() {
-  if (!portNotifier_) return WatchPort();
+  const std::size_t lineBytes = lastLineChars_ + 1;  // with its carriage return
+  const std::size_t bytesLeft = lineBytes > Answer.size() ? lineBytes - Answer.size() : 0;
+  if (!portNotifier_ || Rs232.Baud <= 0 || bytesLeft <= kBytesWatchedAtTheEnd) return WatchPort();
+  if (gatherTimer_ && gatherTimer_->isActive()) return true;
+  const std::size_t gathered = std::min(bytesLeft - kBytesWatchedAtTheEnd, kMostGatheredBytes);
+  const std::chrono::milliseconds gatherTime(static_cast<int64_t>(gathered) * kBitsPerByte * 1000 /
+                                             Rs232.Baud);
+  if (gatherTime.count() == 0) return WatchPort();
   portNotifier_->setEnabled(false);
   if (!gatherTimer_) {
     gatherTimer_ = std::make_unique<QTimer>();
     gatherTimer_->setSingleShot(true);
     gatherTimer_->setTimerType(Qt::PreciseTimer);
-    gatherTimer_->setInterval(kGatherTime);
   }
-  if (!gatherTimer_->isActive()) gatherTimer_->start();
+  gatherTimer_->start(gatherTime);
   return true;
 }
 

@@ -54,8 +54,8 @@ class InstrumentLink {
   // True when the wait may sleep until the next event: a byte arriving on the open port wakes
   // it, or no byte can arrive because the port is closed or hung up.
   [[nodiscard]] bool WatchPort();
-  // After bytes came: like WatchPort, but the wait sleeps until the gathering time has passed
-  // and no byte wakes it before, so that the bytes that follow are taken with one wake-up.
+  // After bytes came: like WatchPort, but while the line is likely to go on the wait may sleep
+  // for a few bytes' time with no byte waking it, so that they are taken with one wake-up.
   [[nodiscard]] bool GatherBytes();
   void StopWatchingPort();
 
@@ -67,4 +67,6 @@ class InstrumentLink {
   uint32_t watchedHandle_ = 0;
   // Runs while the wait gathers bytes with the port's notifier switched off.
   std::unique_ptr<QTimer> gatherTimer_;
+  // Characters of the latest line that came whole.
+  std::size_t lastLineChars_ = 0;
 };

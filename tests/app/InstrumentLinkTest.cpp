@@ -347,31 +347,43 @@ TEST_F(InstrumentLinkPtyTest, HungUpPortWaitsForTheTicksWithoutSpinning) {
   EXPECT_TRUE(dialogs.Calls().empty());
 }
 
-// The bytes of a line come in pieces, with pauses shorter and longer than the wait's gathering
-// of bytes: the line is whole, and the byte behind its carriage return stays for the next answer.
-TEST_F(InstrumentLinkPtyTest, LineInPiecesWithPausesArrivesWhole) {
-  const std::string pieces[] = {"0", "75", "0", "1", "23\rX"};
-  const int pauseMs[] = {0, 1, 5, 20};
-  for (int pause : pauseMs) {
-    SCOPED_TRACE(pause);
-    QObject context;  // takes the timer below along
+// The bytes of lines come in pieces, with pauses shorter and longer than the wait gathers bytes
+// for, the lines as long as, longer and shorter than the one before: each line is whole, and the
+// byte behind its carriage return stays for the next answer.
+TEST_F(InstrumentLinkPtyTest, LinesInPiecesWithPausesArriveWhole) {
+  struct Case {
+    std::vector<std::string> pieces;
+    int pauseMs;
+    std::u16string answer;
+  };
+  const Case cases[] = {
+      {{"0", "75", "0", "1", "23\rX"}, 0, u"0750123"},
+      {{"0", "75", "0", "1", "23\rX"}, 1, u"0750123"},
+      {{"0750", "123\rX"}, 5, u"0750123"},
+      {{"07501", "234567890123", "4\rX"}, 3, u"075012345678901234"},
+      {{"0", "7\rX"}, 20, u"07"},
+      {{"0", "7", "50", "1234567", "890", "1234\rX"}, 2, u"075012345678901234"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pieces.size() << " pieces, " << c.pauseMs << " ms");
+    QObject context;  // takes the timers below along
     QTimer writer;
     std::size_t next = 0;
     uint64_t written = comm.bytesRead;
     QObject::connect(&writer, &QTimer::timeout, &context, [&] {
       // The next piece once the link has read every byte before it.
-      if (next == std::size(pieces) || comm.bytesRead < written) return;
-      EXPECT_TRUE(pty.WriteToMaster(pieces[next]));
-      written += pieces[next++].size();
+      if (next == c.pieces.size() || comm.bytesRead < written) return;
+      EXPECT_TRUE(pty.WriteToMaster(c.pieces[next]));
+      written += c.pieces[next++].size();
     });
-    writer.start(pause);
+    writer.start(c.pauseMs);
     // There is no timer: this only ends a wait that would never end.
     QTimer::singleShot(std::chrono::milliseconds(kPatience), &context, [&] { link.TimeOut = 0; });
 
     link.TdaError = false;
     link.SendCommand(u"R004");
 
-    EXPECT_EQ(link.Answer, u"0750123");
+    EXPECT_EQ(link.Answer, c.answer);
     EXPECT_FALSE(link.TdaError);
     EXPECT_EQ(link.Rs232.GetReceiveBuffer(), 1u) << "X stays in the queue";
     EXPECT_EQ(link.Rs232.GetByte(), 'X');
@@ -401,25 +413,30 @@ class HangingUpCommApi : public ForwardingCommApi {
   uint64_t bytesRead_ = 0;
 };
 
-// The device goes away after part of the line came, while the wait gathers the bytes that follow:
-// the wait ends through its ticks, as after silence, and does not turn at full speed meanwhile.
+// The device goes away after part of a line came, while the wait gathers the bytes that would
+// follow (a line as long as the one before): the wait ends through its ticks, as after silence,
+// and does not turn at full speed meanwhile.
 TEST_F(InstrumentLinkPtyTest, HangUpWithinTheLineWaitsForTheTicksWithoutSpinning) {
-  HangingUpCommApi hangingUp(comm, pty, 4);
+  HangingUpCommApi hangingUp(comm, pty, 12);  // the first line and its carriage return, then 4
   InstrumentLink partLink{hangingUp,
                           [this] { return platform::CreateSystemRegistry(emptySysfs.Path()); }};
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] { partLink.Timer1Timer(); });
   timer.start(kTickMs);
+  partLink.TdaError = false;
+  ASSERT_TRUE(pty.WriteToMaster("0750123\r"));
+  partLink.SendCommand(u"R004");
+  ASSERT_EQ(partLink.Answer, u"0750123");
+  const uint64_t passesBefore = comm.statusQueries;
   QObject context;  // takes the timer below along
   QTimer::singleShot(0, &context, [&] { EXPECT_TRUE(pty.WriteToMaster("0750")); });
 
-  partLink.TdaError = false;
   partLink.SendCommand(u"R004");
 
   EXPECT_TRUE(partLink.TdaError);
   EXPECT_EQ(partLink.Answer, u"0750");
   EXPECT_GE(comm.failedStatusQueries, 1u);
-  EXPECT_LE(comm.statusQueries, 4u + 5u * kAnswerTicks) << "passes of the wait";
+  EXPECT_LE(comm.statusQueries - passesBefore, 4u + 5u * kAnswerTicks) << "passes of the wait";
   partLink.CloseCom();
 }
 
