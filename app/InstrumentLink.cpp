@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "app/FindUsbComPort.h"
@@ -12,6 +15,15 @@
 namespace {
 
 constexpr uint8_t kCarriageReturn = 13;
+
+// Start bit, eight data bits, stop bit.
+constexpr int64_t kBitsPerByte = 10;
+// The most bytes' time gathered at once: a line shorter than the one before it ends at most this
+// much before the wait notices.
+constexpr std::size_t kMostGatheredBytes = 8;
+// The last bytes of a line as long as the one before it wake the wait one by one, so that its
+// carriage return is taken at once, though the gathering's timer may fire late.
+constexpr std::size_t kBytesWatchedAtTheEnd = 3;
 
 }  // namespace
 
@@ -74,23 +86,30 @@ void InstrumentLink::SendCommand(const std::u16string& Command) {
 }
 
 // Reads at most one byte per pass and handles the pending window messages after each, so that
-// Timer1 counts the time-out down and the window stays responsive.
+// Timer1 counts the time-out down and the window stays responsive. Once bytes have come, the rest
+// of the line follows at the line's pace: instead of waking for each byte, the wait then sleeps
+// with the port unwatched (GatherBytes) and takes together what came meanwhile.
 bool InstrumentLink::AwaitAnswer() {
   bool whole = true;
+  bool bytesCame = false;  // since the wait last slept
   for (;;) {
     bool byteRead = false;
     if (Rs232.DataAvail()) {
       Answerbyte = Rs232.GetByte();
-      if (Answerbyte == kCarriageReturn) break;
+      if (Answerbyte == kCarriageReturn) {
+        lastLineChars_ = Answer.size();
+        break;
+      }
       if (Answer.size() < kMostAnswerChars) {
         Answer.push_back(static_cast<char16_t>(Answerbyte));
       } else {
         whole = false;
       }
-      byteRead = true;
+      byteRead = bytesCame = true;
     }
-    const bool block = !byteRead && WatchPort();
+    const bool block = !byteRead && (bytesCame ? GatherBytes() : WatchPort());
     QCoreApplication::processEvents(block ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+    if (block) bytesCame = false;
     if (TimeOut == 0) break;
   }
   // Outside a wait nobody reads the port: a notifier left on would fire for every waiting byte.
@@ -98,7 +117,30 @@ bool InstrumentLink::AwaitAnswer() {
   return whole;
 }
 
+// Lines of one kind follow each other (the records of a download, say), so the line before this
+// one tells how many bytes are still to come: the wait sleeps through their time but for the last
+// few, which it watches the port for. Past that length it watches the port for every byte.
+bool InstrumentLink::GatherBytes() {
+  const std::size_t lineBytes = lastLineChars_ + 1;  // with its carriage return
+  const std::size_t bytesLeft = lineBytes > Answer.size() ? lineBytes - Answer.size() : 0;
+  if (!portNotifier_ || Rs232.Baud <= 0 || bytesLeft <= kBytesWatchedAtTheEnd) return WatchPort();
+  if (gatherTimer_ && gatherTimer_->isActive()) return true;
+  const std::size_t gathered = std::min(bytesLeft - kBytesWatchedAtTheEnd, kMostGatheredBytes);
+  const std::chrono::milliseconds gatherTime(static_cast<int64_t>(gathered) * kBitsPerByte * 1000 /
+                                             Rs232.Baud);
+  if (gatherTime.count() == 0) return WatchPort();
+  portNotifier_->setEnabled(false);
+  if (!gatherTimer_) {
+    gatherTimer_ = std::make_unique<QTimer>();
+    gatherTimer_->setSingleShot(true);
+    gatherTimer_->setTimerType(Qt::PreciseTimer);
+  }
+  gatherTimer_->start(gatherTime);
+  return true;
+}
+
 bool InstrumentLink::WatchPort() {
+  if (gatherTimer_ && gatherTimer_->isActive()) return true;  // the gathering's end wakes the wait
   // A hung-up port would be reported readable on every pass and turn the wait at full speed,
   // though no byte can come any more.
   if (!Rs232.ComOpen || Rs232.HungUp()) {
@@ -114,10 +156,14 @@ bool InstrumentLink::WatchPort() {
     portNotifier_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
     watchedHandle_ = Rs232.ComHandle;
   }
+  portNotifier_->setEnabled(true);
   return true;
 }
 
-void InstrumentLink::StopWatchingPort() { portNotifier_.reset(); }
+void InstrumentLink::StopWatchingPort() {
+  portNotifier_.reset();
+  if (gatherTimer_) gatherTimer_->stop();
+}
 
 void InstrumentLink::Timer1Timer() {
   if (TimeOut > 0) --TimeOut;

@@ -11,6 +11,7 @@
 #include "serial/Serobj.h"
 
 class QSocketNotifier;
+class QTimer;
 
 // Timer ticks an answer line may take.
 inline constexpr int32_t kAnswerTicks = 10;
@@ -54,6 +55,9 @@ class InstrumentLink {
   // True when the wait may sleep until the next event: a byte arriving on the open port wakes
   // it, or no byte can arrive because the port is closed or hung up.
   [[nodiscard]] bool WatchPort();
+  // After bytes came: like WatchPort, but while the line is likely to go on the wait may sleep
+  // for a few bytes' time with no byte waking it, so that they are taken with one wake-up.
+  [[nodiscard]] bool GatherBytes();
   void StopWatchingPort();
 
   platform::RegistryFactory openRegistry_;
@@ -62,4 +66,8 @@ class InstrumentLink {
   // reused) descriptor.
   std::unique_ptr<QSocketNotifier> portNotifier_;
   uint32_t watchedHandle_ = 0;
+  // Runs while the wait gathers bytes with the port's notifier switched off.
+  std::unique_ptr<QTimer> gatherTimer_;
+  // Characters of the latest line that came whole.
+  std::size_t lastLineChars_ = 0;
 };

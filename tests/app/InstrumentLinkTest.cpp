@@ -11,6 +11,7 @@
 #include "app/InstrumentLink.h"
 #include "platform/RuntimeErrors.h"
 #include "tests/support/CountingCommApi.h"
+#include "tests/support/ForwardingCommApi.h"
 #include "tests/support/InstrumentPort.h"
 #include "tests/support/PtyPort.h"
 #include "tests/support/RecordingDialogHost.h"
@@ -344,6 +345,99 @@ TEST_F(InstrumentLinkPtyTest, HungUpPortWaitsForTheTicksWithoutSpinning) {
   EXPECT_GE(comm.failedStatusQueries, 1u);
   EXPECT_LE(comm.statusQueries, 5u * kAnswerTicks) << "passes of the wait";
   EXPECT_TRUE(dialogs.Calls().empty());
+}
+
+// The bytes of lines come in pieces, with pauses shorter and longer than the wait gathers bytes
+// for, the lines as long as, longer and shorter than the one before: each line is whole, and the
+// byte behind its carriage return stays for the next answer.
+TEST_F(InstrumentLinkPtyTest, LinesInPiecesWithPausesArriveWhole) {
+  struct Case {
+    std::vector<std::string> pieces;
+    int pauseMs;
+    std::u16string answer;
+  };
+  const Case cases[] = {
+      {{"0", "75", "0", "1", "23\rX"}, 0, u"0750123"},
+      {{"0", "75", "0", "1", "23\rX"}, 1, u"0750123"},
+      {{"0750", "123\rX"}, 5, u"0750123"},
+      {{"07501", "234567890123", "4\rX"}, 3, u"075012345678901234"},
+      {{"0", "7\rX"}, 20, u"07"},
+      {{"0", "7", "50", "1234567", "890", "1234\rX"}, 2, u"075012345678901234"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pieces.size() << " pieces, " << c.pauseMs << " ms");
+    QObject context;  // takes the timers below along
+    QTimer writer;
+    std::size_t next = 0;
+    uint64_t written = comm.bytesRead;
+    QObject::connect(&writer, &QTimer::timeout, &context, [&] {
+      // The next piece once the link has read every byte before it.
+      if (next == c.pieces.size() || comm.bytesRead < written) return;
+      EXPECT_TRUE(pty.WriteToMaster(c.pieces[next]));
+      written += c.pieces[next++].size();
+    });
+    writer.start(c.pauseMs);
+    // There is no timer: this only ends a wait that would never end.
+    QTimer::singleShot(std::chrono::milliseconds(kPatience), &context, [&] { link.TimeOut = 0; });
+
+    link.TdaError = false;
+    link.SendCommand(u"R004");
+
+    EXPECT_EQ(link.Answer, c.answer);
+    EXPECT_FALSE(link.TdaError);
+    EXPECT_EQ(link.Rs232.GetReceiveBuffer(), 1u) << "X stays in the queue";
+    EXPECT_EQ(link.Rs232.GetByte(), 'X');
+    EXPECT_EQ(pty.ReadFromMaster(5), "R004\r");
+  }
+}
+
+// Hangs the port up once the test's count of bytes has been read from it.
+class HangingUpCommApi : public ForwardingCommApi {
+ public:
+  HangingUpCommApi(platform::CommApi& inner, PtyPort& pty, uint64_t hangUpAfter)
+      : ForwardingCommApi(inner), pty_(pty), hangUpAfter_(hangUpAfter) {}
+
+  bool ReadFile(platform::CommHandle handle, void* data, uint32_t size, uint32_t* read,
+                platform::OVERLAPPED* overlapped) override {
+    uint32_t done = 0;
+    const bool result = ForwardingCommApi::ReadFile(handle, data, size, &done, overlapped);
+    bytesRead_ += done;
+    if (bytesRead_ == hangUpAfter_ && done > 0) pty_.HangUp();
+    if (read != nullptr) *read = done;
+    return result;
+  }
+
+ private:
+  PtyPort& pty_;
+  uint64_t hangUpAfter_;
+  uint64_t bytesRead_ = 0;
+};
+
+// The device goes away after part of a line came, while the wait gathers the bytes that would
+// follow (a line as long as the one before): the wait ends through its ticks, as after silence,
+// and does not turn at full speed meanwhile.
+TEST_F(InstrumentLinkPtyTest, HangUpWithinTheLineWaitsForTheTicksWithoutSpinning) {
+  HangingUpCommApi hangingUp(comm, pty, 12);  // the first line and its carriage return, then 4
+  InstrumentLink partLink{hangingUp,
+                          [this] { return platform::CreateSystemRegistry(emptySysfs.Path()); }};
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { partLink.Timer1Timer(); });
+  timer.start(kTickMs);
+  partLink.TdaError = false;
+  ASSERT_TRUE(pty.WriteToMaster("0750123\r"));
+  partLink.SendCommand(u"R004");
+  ASSERT_EQ(partLink.Answer, u"0750123");
+  const uint64_t passesBefore = comm.statusQueries;
+  QObject context;  // takes the timer below along
+  QTimer::singleShot(0, &context, [&] { EXPECT_TRUE(pty.WriteToMaster("0750")); });
+
+  partLink.SendCommand(u"R004");
+
+  EXPECT_TRUE(partLink.TdaError);
+  EXPECT_EQ(partLink.Answer, u"0750");
+  EXPECT_GE(comm.failedStatusQueries, 1u);
+  EXPECT_LE(comm.statusQueries - passesBefore, 4u + 5u * kAnswerTicks) << "passes of the wait";
+  partLink.CloseCom();
 }
 
 }  // namespace
