@@ -424,6 +424,8 @@ TEST_F(InstrumentLinkPtyTest, HangUpWithinTheLineWaitsForTheTicksWithoutSpinning
   QObject::connect(&timer, &QTimer::timeout, [&] { partLink.Timer1Timer(); });
   timer.start(kTickMs);
   partLink.TdaError = false;
+  // Opening empties the receive queue: the answer comes once the port is open.
+  partLink.OpenCom();
   ASSERT_TRUE(pty.WriteToMaster("0750123\r"));
   partLink.SendCommand(u"R004");
   ASSERT_EQ(partLink.Answer, u"0750123");
