@@ -12,6 +12,7 @@
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Table.h"
 #include "platform/dataset/WorkingDatabase.h"
+#include "tests/support/LockingProgram.h"
 #include "tests/support/NotOurFiles.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
@@ -127,6 +128,27 @@ TEST_F(SetUpProgramTest, LeavesADatabaseWithRowsAloneUnlessForced) {
                              "database.\n");
   EXPECT_EQ(RowsIn(file), 1);
 
+  EXPECT_EQ(Run({"--force", QString::fromStdString(file)}).exitCode, 0);
+  EXPECT_EQ(RowsIn(file), 0);
+}
+
+// A program running on the database keeps it, also from --force.
+TEST_F(SetUpProgramTest, LeavesADatabaseThatARunningProgramHoldsAlone) {
+  const std::string file = (folder_.Path() / "held.abs").string();
+  ASSERT_EQ(Run({QString::fromStdString(file)}).exitCode, 0);
+  AddRowTo(file);
+  testsupport::LockingProgram running(PROGRAM_LOCK_PROBE, file);
+  ASSERT_EQ(running.Answer(), "held");
+
+  for (const QStringList& arguments : {QStringList{}, QStringList{"--force"}}) {
+    const Result refused = Run(arguments + QStringList{QString::fromStdString(file)});
+    EXPECT_EQ(refused.exitCode, 3) << arguments.join(' ').toStdString();
+    EXPECT_EQ(refused.err, "create-working-database: " + file +
+                               " is in use by a running program; end it first.\n");
+    EXPECT_EQ(RowsIn(file), 1);
+  }
+
+  running.End();
   EXPECT_EQ(Run({"--force", QString::fromStdString(file)}).exitCode, 0);
   EXPECT_EQ(RowsIn(file), 0);
 }

@@ -3,7 +3,8 @@
 //
 // Creates the empty working database with its table "measurements", by default where the
 // program looks for it. An existing database that holds rows, and a file that is not a working
-// database, are left alone unless --force replaces them by an empty database.
+// database, are left alone unless --force replaces them by an empty database. A database that a
+// running program holds is never touched, --force or not: the program's table would go beneath it.
 
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Table.h"
 #include "platform/dataset/WorkingDatabase.h"
+#include "platform/file/ProgramLock.h"
 
 namespace {
 
@@ -71,6 +73,13 @@ void RemoveDatabase(const std::filesystem::path& file) {
 int Run(const Options& options) {
   const std::filesystem::path file = options.file.value_or(platform::WorkingDatabasePath());
   if (std::filesystem::exists(file)) {
+    // Held until the file has been replaced, so that no program starts on it meanwhile.
+    const platform::ProgramLock lock(file);
+    if (lock.HeldByAnotherProgram()) {
+      std::cerr << kProgram << ": " << file.string()
+                << " is in use by a running program; end it first.\n";
+      return kExitRefused;
+    }
     if (!options.force) {
       try {
         const int rows = CountRows(file);
