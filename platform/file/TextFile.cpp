@@ -6,19 +6,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <random>
 #include <utility>
 
 #include "platform/InOutErrors.h"
 #include "platform/file/FileBytes.h"
+#include "platform/file/FolderSync.h"
+#include "platform/file/HiddenFile.h"
 
 namespace platform {
 namespace {
 
 constexpr std::size_t kChunkSize = std::size_t{1} << 16;
 constexpr int kMaxLinks = 40;  // as many as the kernel follows
-constexpr int kNameAttempts = 100;
 
 [[noreturn]] void FailWithErrno() { throw InOutErrorOfErrno(errno); }
 
@@ -41,14 +40,6 @@ std::filesystem::path ResolveLinks(std::filesystem::path path) {
     path = target.is_absolute() ? target : path.parent_path() / target;
   }
   throw InOutErrorOfErrno(ELOOP);
-}
-
-// A short hidden name, so that it fits wherever the target's name fits.
-std::string BesideName() {
-  static std::mt19937 generator{std::random_device{}()};
-  char name[32];
-  std::snprintf(name, sizeof name, ".zarel-%08x.tmp", static_cast<unsigned>(generator()));
-  return name;
 }
 
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
@@ -118,19 +109,14 @@ ReplacingFile::ReplacingFile(const std::filesystem::path& path) : target_(Resolv
 ReplacingFile::~ReplacingFile() { Discard(); }
 
 void ReplacingFile::CreateBeside(const struct stat* old) {
-  const std::filesystem::path folder = FolderOf(target_);
-  for (int attempt = 1;; ++attempt) {
-    std::filesystem::path beside = folder / BesideName();
-    writeFd_ = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (writeFd_ >= 0) {
-      beside_ = std::move(beside);
-      break;
-    }
-    if (errno == EEXIST && attempt < kNameAttempts) continue;
+  HiddenFile beside = CreateHiddenFile(FolderOf(target_));
+  if (beside.fd < 0) {
     // The file itself would be created: a missing piece can only be a folder of its path.
     if (errno == ENOENT) throw InOutErrorOfCode(kPathNotFound);
     FailWithErrno();
   }
+  writeFd_ = beside.fd;
+  beside_ = std::move(beside.path);
   if (old == nullptr) return;
   // Only root may give a file away; anyone else keeps the file as their own. The owner goes
   // first, as changing it may clear set-id bits.
@@ -162,7 +148,7 @@ void ReplacingFile::Commit() {
     const int folderFd = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) FailWithErrno();
     const bool renamed = ::rename(beside_.c_str(), target_.c_str()) == 0;
-    const int error = !renamed ? errno : ::fsync(folderFd) != 0 ? errno : 0;
+    const int error = !renamed ? errno : SyncFolder(folderFd);
     ::close(folderFd);
     if (renamed) beside_.clear();
     if (error != 0) throw InOutErrorOfErrno(error);
