@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <utility>
 
 #include "app/MainGlyphs.h"
 #include "app/MeasurementGridModel.h"
@@ -24,6 +26,7 @@
 #include "common/InfoWindowGlyphs.h"
 #include "common/ShellOpen.h"
 #include "common/divdialogs.h"
+#include "platform/RuntimeErrors.h"
 #include "platform/dataset/WorkingDatabase.h"
 
 TFormMain* FormMain = nullptr;
@@ -57,7 +60,12 @@ std::u16string ProgramFolder() {
 
 }  // namespace
 
-TFormMain::TFormMain(platform::CommApi& comm, QWidget* parent) : QMainWindow(parent), Link(comm) {
+TFormMain::TFormMain(platform::CommApi& comm, WorkingDatabaseLock databaseLock, QWidget* parent)
+    : QMainWindow(parent), DatabaseLock(std::move(databaseLock)), Link(comm) {
+  // No opening of the working database, whenever it comes, goes on without its lock.
+  DatabaseZarel.SetConnectionGuard([this](const std::filesystem::path& file) {
+    if (!DatabaseLock.Take(file)) throw platform::EAbort();
+  });
   setWindowTitle(QStringLiteral("Zarel for TQ750 E/TQ750Plus E"));
   // The desktop's font at the designed size, which the grid's column widths are made for.
   QFont windowFont = font();

@@ -13,6 +13,7 @@
 #include "app/CommandGuard.h"
 #include "app/FileDialog.h"
 #include "app/InstrumentLink.h"
+#include "app/WorkingDatabaseLock.h"
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Table.h"
 
@@ -40,8 +41,9 @@ class TFormMain : public QMainWindow {
  public:
   // Creates the components, runs FormCreate and puts the window at its stored placement. An
   // exception of FormCreate is shown in the error box; the window is made all the same.
+  // databaseLock: the working database's lock, when start-up has taken it already.
   explicit TFormMain(platform::CommApi& comm = platform::SystemCommApi(),
-                     QWidget* parent = nullptr);
+                     WorkingDatabaseLock databaseLock = {}, QWidget* parent = nullptr);
   ~TFormMain() override;
 
   QFrame* Panel1;
@@ -70,6 +72,8 @@ class TFormMain : public QMainWindow {
   QAction* Help1;
   QToolButton* btclearmess;
   QLabel* Label1;
+  // Taken before the working database is first opened; it goes after the database.
+  WorkingDatabaseLock DatabaseLock;
   platform::Database DatabaseZarel{"DatabaseZarel"};
   platform::Table TableMain{"TableMain", DatabaseZarel, platform::MeasurementsTable()};
 

@@ -1,18 +1,16 @@
 #include "app/WorkingDatabaseLock.h"
 
-#include <filesystem>
-
 #include "common/divdialogs.h"
 #include "platform/Utf8.h"
-#include "platform/dataset/WorkingDatabase.h"
 
-std::optional<platform::ProgramLock> LockWorkingDatabase() {
-  const std::filesystem::path database = platform::WorkingDatabasePath();
-  platform::ProgramLock lock(database);
+bool WorkingDatabaseLock::Take(const std::filesystem::path& file) {
+  if (lock_) return true;
+  platform::ProgramLock lock(file);
   if (lock.HeldByAnotherProgram()) {
     ShowError(u"Zarel is already running on the working database\n" +
-              platform::FromUtf8(std::filesystem::absolute(database).string()));
-    return std::nullopt;
+              platform::FromUtf8(std::filesystem::absolute(file).string()));
+    return false;
   }
-  return lock;
+  if (lock.Held()) lock_.emplace(std::move(lock));
+  return true;
 }

@@ -7,17 +7,17 @@
 
 #include <QApplication>
 #include <cstdlib>
-#include <optional>
+#include <utility>
 
 #include "app/WorkingDatabaseLock.h"
 #include "common/error.h"
+#include "platform/dataset/WorkingDatabase.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  // Goes after the windows, whose table is closed by then.
-  const std::optional<platform::ProgramLock> workingDatabaseLock = LockWorkingDatabase();
-  if (!workingDatabaseLock) return EXIT_FAILURE;
-  TFormMain formMain;
+  WorkingDatabaseLock workingDatabaseLock;
+  if (!workingDatabaseLock.Take(platform::WorkingDatabasePath())) return EXIT_FAILURE;
+  TFormMain formMain(platform::SystemCommApi(), std::move(workingDatabaseLock));
   FormMain = &formMain;
   TFormError formError(&formMain);
   FormError = &formError;

@@ -27,4 +27,10 @@ class EInOutError : public std::runtime_error {
   int ErrorCode;
 };
 
+// Ends an event handler without a box of its own: whoever threw it has told the user already.
+class EAbort : public std::runtime_error {
+ public:
+  EAbort() : std::runtime_error("Operation abgebrochen") {}
+};
+
 }  // namespace platform

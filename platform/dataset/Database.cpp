@@ -96,6 +96,7 @@ sqlite3* Database::Connection(const std::function<void(sqlite3*)>& check) {
     if (const int error = OpenError(fullPath, O_RDONLY); error != 0) {
       throw EDatabaseError(name_, UnreadableFileText(fullPath, error));
     }
+    if (guard_) guard_(fullPath);
     LookReadOnly(fullPath, check);
     connection_ = OpenForWriting(fullPath);
   }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 struct sqlite3;
 
@@ -31,6 +32,12 @@ class Database {
   // "... cannot be written: <reason>".
   [[nodiscard]] sqlite3* Connection(const std::function<void(sqlite3*)>& check);
 
+  // Runs before each connection to the file is made, with the file's full path, once the file is
+  // known to exist and to be readable; what it throws ends the opening with nothing touched.
+  void SetConnectionGuard(std::function<void(const std::filesystem::path&)> guard) {
+    guard_ = std::move(guard);
+  }
+
   // Bookkeeping of the tables that hold statements on the connection.
   void TableOpened() { ++openTables_; }
   void TableClosed() { --openTables_; }
@@ -43,6 +50,7 @@ class Database {
 
   std::string name_;
   std::filesystem::path fileName_;
+  std::function<void(const std::filesystem::path&)> guard_;
   sqlite3* connection_ = nullptr;
   int openTables_ = 0;
 };

@@ -11,8 +11,13 @@ namespace platform {
 // folder is unknown.
 [[nodiscard]] std::filesystem::path WorkingDatabasePath();
 
-// Creates the database file with its folders and the empty table. An existing file is never
-// touched: it raises std::runtime_error, as does any failure on the way.
-void CreateDatabaseFile(const std::filesystem::path& file, const TableDef& table);
+enum class ExistingFile { kKeep, kReplace };
+
+// Creates the database file with its folders and the empty table. The file is made whole under
+// a hidden name beside and then put in place, so that whoever opens the name finds the old file
+// (or none) or the whole new one. An existing file raises std::runtime_error, as does any
+// failure on the way, unless kReplace: then it is replaced, and its log files go.
+void CreateDatabaseFile(const std::filesystem::path& file, const TableDef& table,
+                        ExistingFile existing = ExistingFile::kKeep);
 
 }  // namespace platform

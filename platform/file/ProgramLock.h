@@ -3,7 +3,9 @@
 // holds until the object goes. The kernel drops it with the program's descriptor, so a program
 // that crashed or was killed holds nothing. The file is opened read-only, so that a file or
 // folder that cannot be written can still be locked, and its descriptor is not inherited by the
-// programs that this one starts. SQLite's own locks (fcntl) do not meet this one.
+// programs that this one starts. SQLite's own locks (fcntl) do not meet this one. The lock is on
+// the file that the name gives once it is held, also when another file was renamed into the
+// name's place meanwhile.
 
 #include <filesystem>
 

@@ -22,7 +22,7 @@ TEST_F(WorkingDatabaseLockTest, SecondProgramShowsTheBoxAndTouchesNothing) {
   LockingProgram first(probe_, DatabaseFile());
   ASSERT_EQ(first.Answer(), "held");
 
-  EXPECT_FALSE(LockWorkingDatabase().has_value());
+  EXPECT_FALSE(WorkingDatabaseLock().Take(DatabaseFile()));
 
   EXPECT_EQ(host_.Calls(),
             (std::vector<DialogCall>{
@@ -34,9 +34,9 @@ TEST_F(WorkingDatabaseLockTest, SecondProgramShowsTheBoxAndTouchesNothing) {
 TEST_F(WorkingDatabaseLockTest, FirstProgramHoldsTheWorkingDatabaseForItsRun) {
   CreateDatabase();
   {
-    const std::optional<platform::ProgramLock> lock = LockWorkingDatabase();
-    ASSERT_TRUE(lock.has_value());
-    EXPECT_TRUE(lock->Held());
+    WorkingDatabaseLock lock;
+    ASSERT_TRUE(lock.Take(DatabaseFile()));
+    EXPECT_TRUE(lock.Held());
     EXPECT_EQ(LockingProgram(probe_, DatabaseFile()).Answer(), "held by another program");
   }
   EXPECT_EQ(LockingProgram(probe_, DatabaseFile()).Answer(), "held");
@@ -45,10 +45,10 @@ TEST_F(WorkingDatabaseLockTest, FirstProgramHoldsTheWorkingDatabaseForItsRun) {
 
 // Start-up reports the missing file itself; a lock has nothing to keep.
 TEST_F(WorkingDatabaseLockTest, MissingWorkingDatabaseLetsEveryStartGoOn) {
-  const std::optional<platform::ProgramLock> lock = LockWorkingDatabase();
-  ASSERT_TRUE(lock.has_value());
-  EXPECT_FALSE(lock->Held());
-  EXPECT_TRUE(LockWorkingDatabase().has_value());
+  WorkingDatabaseLock lock;
+  ASSERT_TRUE(lock.Take(DatabaseFile()));
+  EXPECT_FALSE(lock.Held());
+  EXPECT_TRUE(WorkingDatabaseLock().Take(DatabaseFile()));
   EXPECT_TRUE(host_.Calls().empty());
   EXPECT_FALSE(std::filesystem::exists(DatabaseFile()));
 }

@@ -63,19 +63,15 @@ int CountRows(const std::filesystem::path& file) {
   return table.RecordCount();
 }
 
-void RemoveDatabase(const std::filesystem::path& file) {
-  // The write-ahead log and its index belong to the old file and must not meet the new one.
-  for (const char* suffix : {"", "-wal", "-shm"}) {
-    std::filesystem::remove(file.native() + suffix);
-  }
-}
-
 int Run(const Options& options) {
   const std::filesystem::path file = options.file.value_or(platform::WorkingDatabasePath());
+  // Held until the new file has taken the old one's place, so that no program starts on the old
+  // one meanwhile.
+  std::optional<platform::ProgramLock> lock;
+  auto existing = platform::ExistingFile::kKeep;
   if (std::filesystem::exists(file)) {
-    // Held until the file has been replaced, so that no program starts on it meanwhile.
-    const platform::ProgramLock lock(file);
-    if (lock.HeldByAnotherProgram()) {
+    lock.emplace(file);
+    if (lock->HeldByAnotherProgram()) {
       std::cerr << kProgram << ": " << file.string()
                 << " is in use by a running program; end it first.\n";
       return kExitRefused;
@@ -96,9 +92,9 @@ int Run(const Options& options) {
       }
       return kExitRefused;
     }
-    RemoveDatabase(file);
+    existing = platform::ExistingFile::kReplace;
   }
-  platform::CreateDatabaseFile(file, platform::MeasurementsTable());
+  platform::CreateDatabaseFile(file, platform::MeasurementsTable(), existing);
   std::cout << "Created the working database " << file.string() << ".\n";
   return EXIT_SUCCESS;
 }
