@@ -4,14 +4,13 @@
 // read-only can only be so from the start: a file open for writing keeps its right to write when
 // its mode changes, and its file system refuses to be remounted read-only while it is open.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QGuiApplication>
 
 #include "tests/app/DownloadFixture.h"
 #include "tests/support/ChildRun.h"
+#include "tests/support/DiskFiller.h"
 #include "tests/support/SqliteWriteLock.h"
 
 namespace download_test {
@@ -44,16 +43,7 @@ class DatabaseFaultTest : public DownloadTest,
       lock_.Take(DatabaseFile());
       return;
     }
-    // Fills the disk up to its last byte.
-    const std::string filler = (folder_.Path() / "filler").string();
-    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    const std::string block(64 * 1024, 'f');
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
-    const int error = errno;
-    ::close(fd);
-    ASSERT_EQ(error, ENOSPC);
+    ASSERT_EQ(testsupport::FillDisk(folder_.Path() / "filler"), ENOSPC);
   }
 
   void Lift() {

@@ -12,6 +12,8 @@
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Table.h"
 #include "platform/dataset/WorkingDatabase.h"
+#include "tests/support/ChildRun.h"
+#include "tests/support/DiskFiller.h"
 #include "tests/support/LockingProgram.h"
 #include "tests/support/NotOurFiles.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -151,6 +153,28 @@ TEST_F(SetUpProgramTest, LeavesADatabaseThatARunningProgramHoldsAlone) {
   running.End();
   EXPECT_EQ(Run({"--force", QString::fromStdString(file)}).exitCode, 0);
   EXPECT_EQ(RowsIn(file), 0);
+}
+
+// The new database is made whole beside the old one and put in its place only then: a
+// replacement that fails half-way (the disk is full) leaves the old database as it was.
+TEST_F(SetUpProgramTest, ReplacementThatFailsKeepsTheOldDatabase) {
+  if (testsupport::ChildValue().isEmpty()) {
+    constexpr int kSmallDiskKibibytes = 1024;
+    testsupport::RerunCurrentTestOnSmallDisk(QString::fromStdString(folder_.Path().string()),
+                                             kSmallDiskKibibytes);
+    return;
+  }
+  const std::string file = (folder_.Path() / "full.abs").string();
+  ASSERT_EQ(Run({QString::fromStdString(file)}).exitCode, 0);
+  AddRowTo(file);
+  ASSERT_EQ(testsupport::FillDisk(folder_.Path() / "filler"), ENOSPC);
+
+  const Result failed = Run({"--force", QString::fromStdString(file)});
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_NE(failed.err.find("full"), std::string::npos) << failed.err;
+  std::filesystem::remove(folder_.Path() / "filler");
+  EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"full.abs"});
+  EXPECT_EQ(RowsIn(file), 1);
 }
 
 TEST_F(SetUpProgramTest, LeavesAnEmptyDatabaseInPlace) {
