@@ -3,7 +3,9 @@
 Xvfb with the stand-in instrument. A second start while the first runs with unsaved downloaded
 rows shows one box that names the working database and ends, touching nothing: the rows stay in
 the working database (read with sqlite3) and the first program still copies them. A start after a
-killed one works and empties the table as usual. At "Save data table ?" on closing, Escape and the
+killed one works and empties the table as usual. A working database made by the set-up program
+after a start without one is held from the command that opens it: a second start then ends with
+the same box, and the set-up program refuses to replace it. At "Save data table ?" on closing, Escape and the
 window manager's close request leave the question open and the program running; only Ja or Nein
 answers it. On a failure the screen and the logs are kept in <build>/e2e-artifacts/start-and-exit/.
 
@@ -27,6 +29,7 @@ ERROR_BOX = "^Fehler$"
 MOTIF_FUNCTION_ALL = 1  # the hint's functions: all but those named
 MOTIF_FUNCTION_CLOSE = 32
 EXIT_FAILURE = 1
+SET_UP_REFUSED = 3
 
 
 def second_start_shows_the_box_and_ends(scenario):
@@ -90,6 +93,34 @@ def exit_question_nein_empties_the_table(scenario):
     expect_rows(scenario, [])
 
 
+def start_without_a_working_database(scenario):
+    """The database is missing: start-up shows the database's error, then the window opens with
+    the table closed and takes no lock."""
+    for path in scenario.prefix.database.parent.glob(scenario.prefix.database.name + "*"):
+        path.unlink()
+    scenario.start_program()
+    box = scenario.display.wait_for_window(ERROR_BOX, scenario.program.pid)
+    scenario.display.keys(box, "Return")
+    scenario.window = scenario.display.wait_for_window(MAIN_WINDOW, scenario.program.pid)
+
+
+def set_up_the_working_database_meanwhile(scenario):
+    scenario.prefix.create_working_database()
+    expect_rows(scenario, [])
+
+
+def clear_table_opens_the_new_working_database(scenario):
+    scenario.click("Clear table")
+    scenario.answer_question(scenario.wait_for_question(), yes=True)
+
+
+def set_up_program_refuses_the_database_in_use(scenario):
+    refused = scenario.prefix.run_set_up("--force")
+    if refused.returncode != SET_UP_REFUSED:
+        raise AssertionError(f"the set-up program ended with {refused.returncode}")
+    expect_rows(scenario, DEMO_ROWS, "the first program's rows")
+
+
 STEPS = [
     start,
     get_data_into_the_empty_table,
@@ -101,6 +132,15 @@ STEPS = [
     exit_question_ignores_escape_and_close_then_ja_saves,
     start,
     get_data_into_the_empty_table,
+    exit_question_nein_empties_the_table,
+    # A working database made after the start is held from the command that opens it on.
+    start_without_a_working_database,
+    set_up_the_working_database_meanwhile,
+    clear_table_opens_the_new_working_database,
+    get_data_into_the_empty_table,
+    second_start_shows_the_box_and_ends,
+    set_up_program_refuses_the_database_in_use,
+    first_program_still_works,
     exit_question_nein_empties_the_table,
 ]
 

@@ -67,9 +67,13 @@ class StandInPrefix:
 
     def create_working_database(self):
         """A fresh, empty working database, made as an installer would."""
-        subprocess.run([self.build_dir / "tools/create-working-database", "--force"],
-                       env=dict(os.environ, ZAREL_PREFIX=str(self.folder)), check=True,
-                       stdout=subprocess.DEVNULL)
+        self.run_set_up("--force").check_returncode()
+
+    def run_set_up(self, *arguments):
+        """The set-up program on the folder's working database."""
+        return subprocess.run([self.build_dir / "tools/create-working-database", *arguments],
+                              env=dict(os.environ, ZAREL_PREFIX=str(self.folder)),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 
     @property
     def database(self):
