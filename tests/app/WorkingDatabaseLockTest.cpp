@@ -1,11 +1,10 @@
-// One program per working database: the lock that start-up takes before it touches the table,
-// with another program (the lock probe) on the same working database.
-#include "app/WorkingDatabaseLock.h"
-
+// One program per working database: the lock taken before the working database is first opened,
+// at start-up or by a later command, with another program (the lock probe) on the same file.
 #include <QAction>
 #include <QToolButton>
 #include <functional>
 
+#include "app/WorkingDatabaseLock.h"
 #include "platform/Utf8.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/LockingProgram.h"
@@ -34,8 +33,7 @@ TEST_F(WorkingDatabaseLockTest, SecondProgramShowsTheBoxAndTouchesNothing) {
 
   EXPECT_FALSE(WorkingDatabaseLock().Take(DatabaseFile()));
 
-  EXPECT_EQ(host_.Calls(),
-            (std::vector<DialogCall>{{DialogKind::kShowError, kInUseText}}));
+  EXPECT_EQ(host_.Calls(), (std::vector<DialogCall>{{DialogKind::kShowError, kInUseText}}));
   EXPECT_EQ(RowsInFile(), 3);
 }
 
@@ -78,10 +76,9 @@ TEST_F(WorkingDatabaseLockTest, DatabaseMadeAfterTheStartIsLockedByTheCommandTha
 
   EXPECT_EQ(LockingProgram(probe_, DatabaseFile()).Answer(), "held by another program");
   EXPECT_FALSE(WorkingDatabaseLock().Take(DatabaseFile()));
-  EXPECT_EQ(host_.Calls(),
-            (std::vector<DialogCall>{
-                {DialogKind::kConfirmYesNo, u"Do you really want to clear the table ?"},
-                {DialogKind::kShowError, kInUseText}}));
+  EXPECT_EQ(host_.Calls(), (std::vector<DialogCall>{{DialogKind::kConfirmYesNo,
+                                                     u"Do you really want to clear the table ?"},
+                                                    {DialogKind::kShowError, kInUseText}}));
   EXPECT_EQ(RowsInFile(), 3);
 }
 

@@ -1,11 +1,11 @@
 // The folder's sync after a file has been renamed into it, with the system's sync call replaced.
-#include "platform/file/FolderSync.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <vector>
+
+#include "platform/file/FolderSync.h"
 
 namespace {
 
