@@ -82,7 +82,8 @@ inline void RerunCurrentTest(QStringList wrapper, const QString& value,
 // namespace of the child's own.
 [[nodiscard]] inline QStringList InOwnMountNamespace(const QString& script, const QString& folder) {
   QStringList wrapper = {"unshare"};
-  // A user namespace of its own lets a user other than root mount.
+  // A user namespace of its own lets a user other than root mount. The child keeps the user's
+  // own rights on files outside, so it reaches the build as this process does.
   if (::geteuid() != 0)
     wrapper << "--user"
             << "--map-root-user";
