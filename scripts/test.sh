@@ -6,8 +6,6 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Qt's own allocations at exit are not ours to chase.
-export LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp"
 for variant in "" --sanitize; do
   scripts/build.sh $variant
   dir=build; [ -n "$variant" ] && dir=build-asan

@@ -33,7 +33,7 @@ class ProgramLockTest : public ::testing::Test {
 
   TempFolder folder_;
   const std::filesystem::path file_ = folder_.Path() / "Zarel_750_e.abs";
-  const QString probe_ = QStringLiteral(PROGRAM_LOCK_PROBE);
+  const QString probe_ = testsupport::Program(QStringLiteral(PROGRAM_LOCK_PROBE));
 };
 
 TEST_F(ProgramLockTest, HeldByTheFirstProgramUntilItEnds) {
@@ -91,7 +91,7 @@ TEST_F(ProgramLockTest, MissingFileIsLockedByNoneAndNotMade) {
 // Run by a user other than root, to whom permissions apply: a file that can be read is locked
 // whether or not it or its folder can be written.
 TEST_F(ProgramLockTest, ReadOnlyFileOrFolderIsLocked) {
-  if (testsupport::RerunCurrentTestAsNonRoot()) return;
+  if (testsupport::RerunCurrentTestAsNonRoot({probe_})) return;
   const struct {
     const char* name;
     perms file;

@@ -16,6 +16,8 @@
 
 #include "platform/RuntimeErrors.h"
 #include "platform/file/TextFile.h"
+#include "tests/support/ChildRun.h"
+#include "tests/support/ProgramCopies.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TextFileProbe.h"
 
@@ -258,11 +260,10 @@ TEST_F(TextFileTest, FullDiskKeepsTheOldFileAndLeavesNothing) {
 class TextFileAccessTest : public TextFileTest {
  protected:
   void SetUp() override {
-    // Every user may enter the folders and run the probe's copy.
+    // Every user may enter the folder of the files.
     fs::permissions(folder_.Path(), fs::perms::owner_all | fs::perms::group_read |
                                         fs::perms::group_exec | fs::perms::others_read |
                                         fs::perms::others_exec);
-    fs::copy_file(kProbe.toStdString(), PathOf("probe"));
     if (::geteuid() != 0) return;
     const std::string answer = RunAsOtherUser({"read", PathArgument(PathOf("missing"))});
     if (answer != "2 Datei nicht gefunden\n") {
@@ -271,12 +272,15 @@ class TextFileAccessTest : public TextFileTest {
   }
 
   [[nodiscard]] std::string RunAsOtherUser(const QStringList& arguments) const {
-    const QString probe = PathArgument(PathOf("probe"));
+    const QString probe = probeCopy_.Of(kProbe);
     if (::geteuid() != 0) return RunProbe(probe, arguments);
-    return RunProbe(
-        QStringLiteral("setpriv"),
-        QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", probe} + arguments);
+    QStringList command = testsupport::AsNobody() << probe << arguments;
+    const QString wrapper = command.takeFirst();
+    return RunProbe(wrapper, command);
   }
+
+  // The probe to start, which nobody can start wherever the checkout lies.
+  const ProgramCopies probeCopy_{{kProbe}};
 };
 
 TEST_F(TextFileAccessTest, FolderWithoutWriteAccessKeepsTheOldFileAndLeavesNothing) {
@@ -297,7 +301,7 @@ TEST_F(TextFileAccessTest, FolderWithoutWriteAccessKeepsTheOldFileAndLeavesNothi
   EXPECT_EQ(Bytes(PathOf("locked/old.csv")), "old");
   EXPECT_EQ(RunAsOtherUser({"read", PathArgument(PathOf("locked/old.csv"))}), "ok old");
   fs::permissions(PathOf("locked"), fs::perms::owner_write, fs::perm_options::add);
-  EXPECT_EQ(Listing(), (Entries{"locked", "locked/old.csv", "probe"}));
+  EXPECT_EQ(Listing(), (Entries{"locked", "locked/old.csv"}));
 }
 
 // The folder's entry goes to the disk too once the new file has taken the old one's place: the
@@ -318,7 +322,7 @@ TEST_F(TextFileAccessTest, FolderThatCannotBeSyncedKeepsTheOldFileAndLeavesNothi
             "5 Dateizugriff verweigert\n");
   fs::permissions(PathOf("unlisted"), fs::perms::owner_all);
   EXPECT_EQ(Bytes(PathOf("unlisted/old.csv")), "old");
-  EXPECT_EQ(Listing(), (Entries{"probe", "unlisted", "unlisted/old.csv"}));
+  EXPECT_EQ(Listing(), (Entries{"unlisted", "unlisted/old.csv"}));
 }
 
 TEST_F(TextFileAccessTest, ReadOnlyFileIsNotReplaced) {
@@ -329,7 +333,7 @@ TEST_F(TextFileAccessTest, ReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(RunAsOtherUser({"write", PathArgument(PathOf("open/old.csv")), "new"}),
             "5 Dateizugriff verweigert\n");
   EXPECT_EQ(Bytes(PathOf("open/old.csv")), "old");
-  EXPECT_EQ(Listing(), (Entries{"open", "open/old.csv", "probe"}));
+  EXPECT_EQ(Listing(), (Entries{"open", "open/old.csv"}));
 }
 
 }  // namespace

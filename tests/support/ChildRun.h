@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "tests/support/ProgramCopies.h"
+
 namespace testsupport {
 
 inline constexpr char kChildVariable[] = "ZAREL_TEST_CHILD";
@@ -21,19 +23,40 @@ inline constexpr char kChildVariable[] = "ZAREL_TEST_CHILD";
 // The value the parent gave this child; empty in the parent.
 [[nodiscard]] inline QString ChildValue() { return qEnvironmentVariable(kChildVariable); }
 
+// The folder of the copies that a child run as another user starts its programs from.
+inline constexpr char kProgramsVariable[] = "ZAREL_TEST_PROGRAMS";
+
+// The wrapper that runs a program (which goes at its end) as the user "nobody".
+[[nodiscard]] inline QStringList AsNobody() {
+  return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+}
+
+// The program of the build at path; in a child run as another user, its copy that the parent
+// made (RerunCurrentTestAsNonRoot).
+[[nodiscard]] inline QString Program(const QString& path) {
+  const QString copies = qEnvironmentVariable(kProgramsVariable);
+  return copies.isEmpty() ? path : ProgramCopies::In(copies, path);
+}
+
 // Runs the current test under the wrapper (a program and its arguments, ending where the test
-// program goes), with kChildVariable set to value.
-inline void RerunCurrentTest(QStringList wrapper, const QString& value) {
+// program goes), with kChildVariable set to value; from its copy in copies, when given, whose
+// folder the child then gets in kProgramsVariable.
+inline void RerunCurrentTest(QStringList wrapper, const QString& value,
+                             const ProgramCopies* copies = nullptr) {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   const QString name = QString("%1.%2").arg(test->test_suite_name(), test->name());
+  QString testProgram = QCoreApplication::applicationFilePath();
   QProcess child;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(kChildVariable, value);
+  if (copies != nullptr) {
+    testProgram = copies->Of(testProgram);
+    environment.insert(kProgramsVariable, copies->Folder());
+  }
   child.setProcessEnvironment(environment);
   child.setProcessChannelMode(QProcess::MergedChannels);
   const QString program = wrapper.takeFirst();
-  child.start(program,
-              wrapper << QCoreApplication::applicationFilePath() << "--gtest_filter=" + name);
+  child.start(program, wrapper << testProgram << "--gtest_filter=" + name);
   child.waitForFinished(-1);
   const QString output = QString::fromLocal8Bit(child.readAll());
   if (!output.contains("[ RUN      ] " + name)) {
@@ -45,11 +68,13 @@ inline void RerunCurrentTest(QStringList wrapper, const QString& value) {
 }
 
 // Runs the current test as the user "nobody" when this process is root; a test run by another
-// user goes on itself (ChildValue() is then empty).
-[[nodiscard]] inline bool RerunCurrentTestAsNonRoot() {
+// user goes on itself (ChildValue() is then empty). The checkout may lie where nobody cannot
+// enter, so the child runs from a copy of the test program, and starts the programs of the build
+// that it names (through Program()) from copies beside it.
+[[nodiscard]] inline bool RerunCurrentTestAsNonRoot(const QStringList& programs = {}) {
   if (::geteuid() != 0) return false;
-  RerunCurrentTest({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"},
-                   "non-root");
+  const ProgramCopies copies(QStringList{QCoreApplication::applicationFilePath()} + programs);
+  RerunCurrentTest(AsNobody(), "non-root", &copies);
   return true;
 }
 
@@ -57,7 +82,8 @@ inline void RerunCurrentTest(QStringList wrapper, const QString& value) {
 // namespace of the child's own.
 [[nodiscard]] inline QStringList InOwnMountNamespace(const QString& script, const QString& folder) {
   QStringList wrapper = {"unshare"};
-  // A user namespace of its own lets a user other than root mount.
+  // A user namespace of its own lets a user other than root mount. The child keeps the user's
+  // own rights on files outside, so it reaches the build as this process does.
   if (::geteuid() != 0)
     wrapper << "--user"
             << "--map-root-user";
