@@ -349,6 +349,10 @@ void TFormMain::FollowCurrentRow() {
 // A row that the grid does not have yet is followed once the model tells the grid of it.
 void TFormMain::ShowCurrentRow(int row) {
   if (row < 0 || row >= DSMain->rowCount() || Grid->currentIndex().row() == row) return;
+  // After a reset of the model (a load, say) the grid sets its scroll range to its new rows only
+  // at its next layout, which would come after this move: the grid would scroll to the row within
+  // the range of its rows before, which falls short when they were fewer.
+  Grid->doItemsLayout();
   QItemSelectionModel* selection = Grid->selectionModel();
   const int column = std::max(Grid->currentIndex().column(), 0);
   // A row that belongs to the user's selection stays in it; another becomes the only selection.
