@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "app/KeyboardPark.h"
 #include "app/MainGlyphs.h"
 #include "app/MeasurementGridModel.h"
 #include "app/PanelButtons.h"
@@ -129,6 +130,7 @@ void TFormMain::CreatePanel1() {
                                   u"Clear measurement data in TQ750 E", ClearMeasurementsGlyph());
   Label1 = new QLabel(QStringLiteral("For instrument:"), Panel1);
   Label1->move(kLabel1Position);
+  keyboardPark_ = new KeyboardPark(*Panel1);
 
   setTabOrder(BtInfo, BtClear);
   setTabOrder(BtClear, btClipboard);
@@ -263,8 +265,13 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 }
 
 void TFormMain::GuardBusyChanged(bool busy) {
-  // The disabled buttons lose the keyboard; the one that started the command gets it back.
-  if (busy) focusBeforeCommand_ = focusWidget();
+  // Disabled, the button that has the keyboard would hand it on along the tab chain, to the exit
+  // button, say, where a Space or Enter of a user who thinks the command did not start would
+  // close the window; it waits in the park instead. The widget that had it gets it back.
+  if (busy) {
+    focusBeforeCommand_ = focusWidget();
+    if (focusBeforeCommand_) keyboardPark_->setFocus();
+  }
   for (QToolButton* button :
        {BtInfo, BtClear, BtGetData, btClipboard, BtEmpty, btclearmess, btDelete}) {
     button->setEnabled(!busy);

@@ -19,6 +19,7 @@
 
 class DownloadProgress;
 class HourglassCursor;
+class KeyboardPark;
 class MeasurementGridModel;
 class QAction;
 class QFrame;
@@ -137,7 +138,7 @@ class TFormMain : public QMainWindow {
   void PickRow(int row);
   void UpdateNavigationButtons();
   // While an instrument command runs, the commands that would reach the table or the link, or
-  // run an event loop of their own, are disabled.
+  // run an event loop of their own, are disabled, and the keyboard waits in keyboardPark_.
   void GuardBusyChanged(bool busy);
   // Steps of Clear measurements. Reads up to count customer entries with "R303", up to the
   // first that starts with "\"; false when an exchange failed.
@@ -164,6 +165,7 @@ class TFormMain : public QMainWindow {
   CommandGuard Guard;
   bool closeHeld_ = false;                // the window was asked to close while a command ran
   QPointer<QWidget> focusBeforeCommand_;  // had the keyboard when the running command started
+  KeyboardPark* keyboardPark_;            // has it while the command runs
   std::u16string Progpfad;
   std::u16string Sernr;
   std::u16string Filename;
