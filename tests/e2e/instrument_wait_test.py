@@ -5,6 +5,10 @@ xdotool, checked from outside (the working database read with sqlite3, the stand
 - Help clicked in the middle of a download at the pace of a 9600 baud line: nothing opens (a
   stand-in xdg-open on PATH counts its calls and finds no viewer, so a Help that ran would show its
   box), and the download completes with every row.
+- Space, Enter and keypad Enter pressed in the middle of the next download, started with the mouse
+  and appending to the rows: they start nothing, neither a close of the window (whose question on
+  unsaved rows would show at the download's end) nor another command; afterwards Space presses
+  "Get data" again, which has the keyboard back.
 - An instrument that answers a record after the time-out: that download ends with "Communication
   error"; its box is left open until the late answer is on the line, which keeps it; after "Clear
   table" the next download gets every row right.
@@ -48,6 +52,11 @@ def instrument(records):
     return "\n".join(lines) + "\n", rows
 
 
+def numbered_on(rows, first):
+    """The rows as a download appends them to a table whose last row is numbered first - 1."""
+    return [[str(first + n)] + row[1:] for n, row in enumerate(rows)]
+
+
 def exchanges(rows):
     return download_exchanges(rows, [CUSTOMER.ljust(15).encode()])
 
@@ -75,6 +84,16 @@ def close_box(scenario, title):
     box = scenario.display.wait_for_window(title, scenario.program.pid)
     scenario.display.keys(box, "Escape")
     scenario.display.wait_until_gone(title, scenario.program.pid)
+
+
+def decline_before_the_next_question(scenario):
+    """Answers Nein to the question and waits for its box to go, though another question may
+    follow at once."""
+    question = scenario.wait_for_question()
+    scenario.display.keys(question, "alt+n")
+    wait_for(lambda: question not in scenario.display.visible_windows(QUESTION,
+                                                                      scenario.program.pid),
+             "the question to go")
 
 
 def expect_no_box(scenario):
@@ -105,11 +124,33 @@ def help_during_a_paced_download(build_dir, source_dir, folder, artefacts):
         if len(xdg_open.calls()) != 1:
             raise AssertionError(f"xdg-open ran during the download: {xdg_open.calls()}")
 
+    def keys_pressed_during_the_next_download_start_nothing(scenario):
+        scenario.click("Get data")  # the mouse leaves the keyboard on the button
+        scenario.answer_question(scenario.wait_for_question(), yes=True)  # append
+        wait_for(lambda: len(scenario.prefix.rows()) >= len(rows) + 3,
+                 "3 appended rows in the working database")
+        scenario.display.keys(scenario.window, "space", "Return", "KP_Enter")
+        scenario.expect_exchanges(exchanges(rows))
+        expect_rows(scenario, rows + numbered_on(rows, len(rows) + 1))
+        expect_no_box(scenario)
+        if scenario.program.poll() is not None:
+            raise AssertionError("the program has ended")
+
+    def space_presses_get_data_again_after_the_download(scenario):
+        scenario.display.keys(scenario.window, "space")
+        for _ in ("append", "clear"):  # Nein to both: the download does not begin
+            decline_before_the_next_question(scenario)
+        expect_no_box(scenario)
+        scenario.expect_no_further_exchanges()
+        expect_rows(scenario, rows + numbered_on(rows, len(rows) + 1))
+
     with XDisplay() as display, StandInPrefix(build_dir, source_dir, folder / "prefix", data_file,
                                               faults=["--paced"]) as prefix:
         return run_steps(Scenario(display, prefix, folder), [
             start, help_shows_its_box_while_nothing_runs,
-            help_clicked_during_the_download_opens_nothing], artefacts)
+            help_clicked_during_the_download_opens_nothing,
+            keys_pressed_during_the_next_download_start_nothing,
+            space_presses_get_data_again_after_the_download], artefacts)
 
 
 def late_answer_then_the_next_download(build_dir, source_dir, folder, artefacts):
