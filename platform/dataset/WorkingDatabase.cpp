@@ -1,11 +1,9 @@
 #include "platform/dataset/WorkingDatabase.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -61,7 +59,7 @@ void CreateDatabaseFile(const std::filesystem::path& file, const TableDef& table
   if (existing == ExistingFile::kKeep && std::filesystem::exists(file)) {
     throw std::runtime_error("'" + file.string() + "' exists already");
   }
-  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  const std::filesystem::path folder = FolderOf(file);
   std::filesystem::create_directories(folder);
   const HiddenFile made = CreateHiddenFile(folder);
   if (made.fd < 0) FailWithErrno(folder.string());
@@ -85,7 +83,7 @@ void CreateDatabaseFile(const std::filesystem::path& file, const TableDef& table
     RemoveWithLogs(made.path);
     throw;
   }
-  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folderFd = OpenFolder(folder);
   if (folderFd < 0) FailWithErrno(folder.string());
   const int error = SyncFolder(folderFd);
   ::close(folderFd);

@@ -42,10 +42,6 @@ std::filesystem::path ResolveLinks(std::filesystem::path path) {
   throw InOutErrorOfErrno(ELOOP);
 }
 
-std::filesystem::path FolderOf(const std::filesystem::path& file) {
-  return file.has_parent_path() ? file.parent_path() : ".";
-}
-
 }  // namespace
 
 std::string ReadFileBytes(const std::filesystem::path& path) {
@@ -145,7 +141,7 @@ void ReplacingFile::Commit() {
     // The renamed entry lives in the folder, which a power cut could otherwise take back to the
     // old file: the folder goes to the disk too before the save counts as done. A failed sync
     // leaves the new file in place, but reported as not saved.
-    const int folderFd = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folderFd = OpenFolder(FolderOf(target_));
     if (folderFd < 0) FailWithErrno();
     const bool renamed = ::rename(beside_.c_str(), target_.c_str()) == 0;
     const int error = !renamed ? errno : SyncFolder(folderFd);
