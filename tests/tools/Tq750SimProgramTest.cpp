@@ -74,6 +74,11 @@ class SimProcess {
   }
 
   int Out() const { return out_; }
+  // The device it serves: its first line on stdout, without the line end.
+  std::string ReadDevice() const {
+    const std::string line = ReadUntil(out_, '\n');
+    return line.substr(0, line.size() - 1);
+  }
   int Err() const { return err_; }
   void Signal(int signal) const { kill(pid_, signal); }
   // The exit code, or -1 when it did not exit by itself.
@@ -103,9 +108,8 @@ TEST_F(Tq750SimProgramTest, ServesBehindThePortEntryUntilTerminated) {
   fs::create_directories(link.parent_path());
   fs::create_symlink("/dev/null", link);  // left over from an earlier run
   SimProcess sim({"--data", demoData_, "--prefix", prefix_.string(), "--com", "7"});
-  const auto line = ReadUntil(sim.Out(), '\n');
-  ASSERT_TRUE(line.starts_with("/dev/pts/")) << line;
-  const auto device = line.substr(0, line.size() - 1);
+  const auto device = sim.ReadDevice();
+  ASSERT_TRUE(device.starts_with("/dev/pts/")) << device;
   EXPECT_EQ(fs::read_symlink(link), device);
   {
     PtyClient client(link.string());
@@ -121,22 +125,21 @@ TEST_F(Tq750SimProgramTest, ServesBehindThePortEntryUntilTerminated) {
 TEST_F(Tq750SimProgramTest, FaultOptionsReachTheStandIn) {
   SimProcess sim(
       {"--data", demoData_, "--lf-after-cr", "--extra-after", "2:%00%FF", "--hang-up-at", "3"});
-  const auto line = ReadUntil(sim.Out(), '\n');
-  PtyClient client(line.substr(0, line.size() - 1));
+  const auto device = sim.ReadDevice();
+  PtyClient client(device);
   EXPECT_EQ(client.Exchange("R004"), "0750318");
   EXPECT_EQ(client.Exchange("R001"), "\nTQ750 E");
   EXPECT_EQ(client.ReadBytes(3), std::string("\n\0\xff", 3));
   client.Send("R001\r");
-  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(line.substr(0, line.size() - 1)); }))
-      << "the device went away";
+  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(device); })) << "the device went away";
   sim.Signal(SIGINT);
   EXPECT_EQ(sim.Wait(), 0);
 }
 
 TEST_F(Tq750SimProgramTest, BabbleOptionReachesTheStandIn) {
   SimProcess sim({"--data", demoData_, "--babble-from", "2"});
-  const auto line = ReadUntil(sim.Out(), '\n');
-  PtyClient client(line.substr(0, line.size() - 1));
+  const auto device = sim.ReadDevice();
+  PtyClient client(device);
   EXPECT_EQ(client.Exchange("R004"), "0750318");
   client.Send("R004\r");
   EXPECT_EQ(client.ReadBytes(4), std::string("\0\x01\x02\x03", 4));
@@ -147,8 +150,8 @@ TEST_F(Tq750SimProgramTest, BabbleOptionReachesTheStandIn) {
 // The answer can only come later than its delay, so nothing within a shorter time is safe to ask.
 TEST_F(Tq750SimProgramTest, LateAnswerOptionReachesTheStandIn) {
   SimProcess sim({"--data", demoData_, "--late-answer-at", "2:500"});
-  const auto line = ReadUntil(sim.Out(), '\n');
-  PtyClient client(line.substr(0, line.size() - 1));
+  const auto device = sim.ReadDevice();
+  PtyClient client(device);
   EXPECT_EQ(client.Exchange("R004"), "0750318");
   client.Send("R001\r");
   EXPECT_EQ(client.ReadLine(std::chrono::milliseconds(100)), std::nullopt);
@@ -160,8 +163,8 @@ TEST_F(Tq750SimProgramTest, LateAnswerOptionReachesTheStandIn) {
 TEST_F(Tq750SimProgramTest, LogHoldsEveryCommandAndItsAnswer) {
   const auto log = prefix_ / "exchanges.log";
   SimProcess sim({"--data", demoData_, "--log", log.string(), "--silent-from", "3"});
-  const auto line = ReadUntil(sim.Out(), '\n');
-  PtyClient client(line.substr(0, line.size() - 1));
+  const auto device = sim.ReadDevice();
+  PtyClient client(device);
   EXPECT_EQ(client.Exchange("R30300000"), "10023          ");
   EXPECT_EQ(client.Exchange("R9%"), "?");
   client.Send("R001\r");
