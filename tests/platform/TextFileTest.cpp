@@ -261,9 +261,7 @@ class TextFileAccessTest : public TextFileTest {
  protected:
   void SetUp() override {
     // Every user may enter the folder of the files.
-    fs::permissions(folder_.Path(), fs::perms::owner_all | fs::perms::group_read |
-                                        fs::perms::group_exec | fs::perms::others_read |
-                                        fs::perms::others_exec);
+    fs::permissions(folder_.Path(), kOpenToEveryUser);
     if (::geteuid() != 0) return;
     const std::string answer = RunAsOtherUser({"read", PathArgument(PathOf("missing"))});
     if (answer != "2 Datei nicht gefunden\n") {
@@ -285,9 +283,7 @@ class TextFileAccessTest : public TextFileTest {
 
 TEST_F(TextFileAccessTest, FolderWithoutWriteAccessKeepsTheOldFileAndLeavesNothing) {
   folder_.WriteFile("locked/old.csv", "old");
-  fs::permissions(PathOf("locked"), fs::perms::owner_all | fs::perms::group_read |
-                                        fs::perms::group_exec | fs::perms::others_read |
-                                        fs::perms::others_exec);
+  fs::permissions(PathOf("locked"), kOpenToEveryUser);
   if (::geteuid() != 0)
     fs::permissions(PathOf("locked"), fs::perms::owner_write, fs::perm_options::remove);
   fs::permissions(PathOf("locked/old.csv"), fs::perms::others_write | fs::perms::group_write |

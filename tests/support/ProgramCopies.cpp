@@ -5,15 +5,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// rwxr-xr-x, whatever the umask under which the build or the folder was made.
-constexpr fs::perms kOpenToEveryUser = fs::perms::owner_all | fs::perms::group_read |
-                                       fs::perms::group_exec | fs::perms::others_read |
-                                       fs::perms::others_exec;
-
-}  // namespace
-
 ProgramCopies::ProgramCopies(const QStringList& programs) {
   fs::permissions(folder_.Path(), kOpenToEveryUser);
   for (const QString& program : programs) {

@@ -6,6 +6,12 @@
 #include <string_view>
 #include <vector>
 
+// rwxr-xr-x: every user may enter the folder, or start the program, whatever the umask.
+inline constexpr std::filesystem::perms kOpenToEveryUser =
+    std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+    std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+    std::filesystem::perms::others_exec;
+
 class TempFolder {
  public:
   TempFolder();
