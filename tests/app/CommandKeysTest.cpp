@@ -70,11 +70,10 @@ struct CommandCase {
 void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
 
 Log ClearMeasurementsLog() {
-  Log log = Concat({{"R001", "R001", "R301"}, CustomerRequests(3), {"W304615042"}});
-  for (const std::string& entry : Memory(sim::Variant::kTQ750E).customerEntries) {
-    log.push_back("W303" + entry);
-  }
-  return log;
+  return Concat({ClearingOpening(),
+                 CustomerRequests(3),
+                 {"W304615042"},
+                 EntryWrites(Memory(sim::Variant::kTQ750E).customerEntries)});
 }
 
 // Closes the info window as soon as it shows.

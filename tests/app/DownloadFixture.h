@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/CommandLogs.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/CountingCommApi.h"
 #include "tests/support/InstrumentPort.h"
@@ -20,7 +21,7 @@
 namespace download_test {
 
 using Rows = std::vector<std::vector<std::string>>;
-using Log = std::vector<std::string>;
+using namespace command_logs;
 
 // Three customers and three records: the first and third name a customer, the second none.
 inline sim::InstrumentMemory Memory(sim::Variant variant) {
@@ -73,31 +74,6 @@ inline Rows NumberedRows(int first, std::size_t count = kRecordRows.size()) {
     rows.push_back(row);
   }
   return rows;
-}
-
-// The commands up to and including "R301".
-inline Log Preparation() { return {"R004", "W908", "W3071", "R004", "R002", "R301"}; }
-
-// "R303" for the first `count` entries, then "R302" for the first `count` records.
-inline Log CustomerRequests(int count) {
-  Log log;
-  for (int i = 0; i < count; ++i)
-    log.push_back("R303" + std::string(5 - std::to_string(i).size(), '0') + std::to_string(i));
-  return log;
-}
-
-inline Log RecordRequests(int count) {
-  Log log;
-  for (int i = 0; i < count; ++i) {
-    log.push_back("R302" + std::string(5 - std::to_string(i).size(), ' ') + std::to_string(i));
-  }
-  return log;
-}
-
-inline Log Concat(std::initializer_list<Log> parts) {
-  Log log;
-  for (const Log& part : parts) log.insert(log.end(), part.begin(), part.end());
-  return log;
 }
 
 // The whole download of Memory: three entries, three records and the list-end line.

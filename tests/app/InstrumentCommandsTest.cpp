@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "common/error.h"
+#include "tests/app/CommandLogs.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/HookedDialogHost.h"
 #include "tests/support/InstrumentPort.h"
@@ -25,7 +26,7 @@ namespace {
 using testsupport::DialogCall;
 using testsupport::DialogKind;
 using InfoLines = std::vector<std::u16string>;
-using Log = std::vector<std::string>;
+using namespace command_logs;
 
 using testsupport::kDeviceKey;
 using testsupport::kInterfaceKey;
@@ -47,30 +48,6 @@ std::string ContentOf(const std::filesystem::path& file) {
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
-}
-
-// The log of the exchanges before the customer entries: the two "R001" and "R301".
-Log Opening() { return {"R001", "R001", "R301"}; }
-
-Log operator+(Log first, const Log& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  return first;
-}
-
-// "R303" for the indexes 0 to count - 1.
-Log EntryReads(int count) {
-  Log log;
-  for (int j = 0; j < count; ++j) {
-    log.push_back("R303" + std::string(5 - std::to_string(j).size(), '0') + std::to_string(j));
-  }
-  return log;
-}
-
-// "W303" with each entry.
-Log EntryWrites(const std::vector<std::string>& entries) {
-  Log log;
-  for (const std::string& entry : entries) log.push_back("W303" + entry);
-  return log;
 }
 
 // A command line as it went out, and the window at that moment.
@@ -396,8 +373,8 @@ TEST_F(InstrumentCommandsTest, ClearMeasurementsWithoutCustomerEntriesOnlyClears
 
   ClearMeasurements();
 
-  EXPECT_EQ(SentLines(sent_), Opening() + Log{"W304615042"});
-  EXPECT_EQ(InstrumentLog(4), Opening() + Log{"W304615042"});
+  EXPECT_EQ(SentLines(sent_), Concat({ClearingOpening(), {"W304615042"}}));
+  EXPECT_EQ(InstrumentLog(4), Concat({ClearingOpening(), {"W304615042"}}));
   EXPECT_TRUE(instrument_->Memory().records.empty());
   EXPECT_LT(form_->pb->minimum(), form_->pb->maximum()) << "an empty range would show a busy bar";
   EXPECT_EQ(form_->pb->value(), 0);
@@ -444,8 +421,9 @@ TEST_F(InstrumentCommandsTest, ClearMeasurementsWritesEveryEntryBackUnchanged) {
   ClearMeasurements();
 
   EXPECT_EQ(instrument_->Memory().customerEntries, entries);
-  EXPECT_EQ(InstrumentLog(3 + 503 + 1 + 503),
-            Opening() + EntryReads(503) + Log{"W304615042"} + EntryWrites(entries));
+  EXPECT_EQ(
+      InstrumentLog(3 + 503 + 1 + 503),
+      Concat({ClearingOpening(), CustomerRequests(503), {"W304615042"}, EntryWrites(entries)}));
   EXPECT_EQ(form_->pb->maximum(), 2 * 503);
   EXPECT_EQ(host_.Calls(), AfterQuestion(kClearMeasurementsQuestion, {}));
   EXPECT_TRUE(FilesBesideDatabase().empty());
@@ -457,7 +435,7 @@ TEST_F(InstrumentCommandsTest, R303WithoutAnswerEndsBeforeTheClearing) {
   ClearMeasurements();
 
   EXPECT_EQ(host_.Calls(), AfterQuestion(kClearMeasurementsQuestion, {kCommunicationError}));
-  EXPECT_EQ(InstrumentLog(5), Opening() + EntryReads(2));
+  EXPECT_EQ(InstrumentLog(5), Concat({ClearingOpening(), CustomerRequests(2)}));
   EXPECT_EQ(instrument_->Memory().customerEntries, (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_EQ(instrument_->Memory().records.size(), 1u);
   EXPECT_TRUE(FilesBesideDatabase().empty());
@@ -469,7 +447,7 @@ TEST_F(InstrumentCommandsTest, R301WithoutAnswerNeverClears) {
   ClearMeasurements();
 
   EXPECT_EQ(host_.Calls(), AfterQuestion(kClearMeasurementsQuestion, {kCommunicationError}));
-  EXPECT_EQ(SentLines(sent_), Opening());
+  EXPECT_EQ(SentLines(sent_), ClearingOpening());
   EXPECT_EQ(instrument_->Memory().customerEntries, std::vector<std::string>{"A"});
 }
 
@@ -490,8 +468,9 @@ TEST_P(FailedWriteBackTest, KeepsTheEntriesNotWrittenInTheRecoveryFile) {
 
   ClearMeasurements();
 
-  EXPECT_EQ(InstrumentLog(10),
-            Opening() + EntryReads(4) + Log{"W304615042"} + EntryWrites({"A", "B"}));
+  EXPECT_EQ(
+      InstrumentLog(10),
+      Concat({ClearingOpening(), CustomerRequests(4), {"W304615042"}, EntryWrites({"A", "B"})}));
   EXPECT_EQ(instrument_->Memory().customerEntries, std::vector<std::string>{"A"});
   EXPECT_EQ(ContentOf(RecoveryFile()), "B\nC%25\nD\n");
   EXPECT_EQ(FilesBesideDatabase(), std::vector<std::string>{kRecoveryName});
@@ -513,7 +492,7 @@ TEST_F(InstrumentCommandsTest, ClearCommandWithoutAnswerKeepsEveryEntryInTheReco
 
   ClearMeasurements();
 
-  EXPECT_EQ(InstrumentLog(6), Opening() + EntryReads(2) + Log{"W304615042"});
+  EXPECT_EQ(InstrumentLog(6), Concat({ClearingOpening(), CustomerRequests(2), {"W304615042"}}));
   EXPECT_EQ(ContentOf(RecoveryFile()), "A\nB\n");
   EXPECT_EQ(host_.Calls(),
             AfterQuestion(kClearMeasurementsQuestion,
@@ -543,7 +522,7 @@ TEST_F(InstrumentCommandsTest, RecoveryFileThatCannotBeWrittenLeavesTheInstrumen
 
   form_->DatabaseZarel.SetDatabaseFileName(DatabaseFile());
   form_->TableMain.Open();
-  EXPECT_EQ(InstrumentLog(5), Opening() + EntryReads(2));
+  EXPECT_EQ(InstrumentLog(5), Concat({ClearingOpening(), CustomerRequests(2)}));
   EXPECT_EQ(instrument_->Memory().customerEntries, (std::vector<std::string>{"A", "B"}));
   ASSERT_EQ(host_.Calls().size(), 2u);
   const std::u16string box = host_.Calls()[1].text;
@@ -591,8 +570,9 @@ TEST_F(InstrumentCommandsTest, CommandsClickedDuringAClearingDoNothing) {
   ASSERT_TRUE(clicked);
   EXPECT_EQ(host_.Calls(), AfterQuestion(kClearMeasurementsQuestion, {}));
   EXPECT_EQ(infoShown_, 0);
-  EXPECT_EQ(SentLines(sent_),
-            Opening() + EntryReads(2) + Log{"W304615042"} + EntryWrites({"A", "B"}));
+  EXPECT_EQ(
+      SentLines(sent_),
+      Concat({ClearingOpening(), CustomerRequests(2), {"W304615042"}, EntryWrites({"A", "B"})}));
   EXPECT_EQ(instrument_->Memory().customerEntries, (std::vector<std::string>{"A", "B"}));
 }
 
@@ -609,8 +589,9 @@ TEST_F(InstrumentCommandsTest, RecoveryFileThatCannotBeRewrittenIsToldToHoldEver
   ClearMeasurements();
   diskFull.reset();
 
-  EXPECT_EQ(InstrumentLog(10),
-            Opening() + EntryReads(4) + Log{"W304615042"} + EntryWrites({"A", "B"}));
+  EXPECT_EQ(
+      InstrumentLog(10),
+      Concat({ClearingOpening(), CustomerRequests(4), {"W304615042"}, EntryWrites({"A", "B"})}));
   EXPECT_EQ(ContentOf(RecoveryFile()), "A\nB\nC%25\nD\n");
   EXPECT_EQ(FilesBesideDatabase(), std::vector<std::string>{kRecoveryName});
   ASSERT_EQ(host_.Calls().size(), 2u);
