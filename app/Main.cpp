@@ -63,10 +63,13 @@ std::u16string ProgramFolder() {
 
 TFormMain::TFormMain(platform::CommApi& comm, WorkingDatabaseLock databaseLock, QWidget* parent)
     : QMainWindow(parent), DatabaseLock(std::move(databaseLock)), Link(comm) {
-  // No opening of the working database, whenever it comes, goes on without its lock.
-  DatabaseZarel.SetConnectionGuard([this](const std::filesystem::path& file) {
-    if (!DatabaseLock.Take(file)) throw platform::EAbort();
-  });
+  // No opening of the working database, whenever it comes, goes on without its lock; and no
+  // lock stays on a file that is not open as the working database.
+  DatabaseZarel.SetConnectionGuard(
+      [this](const std::filesystem::path& file) {
+        if (!DatabaseLock.Take(file)) throw platform::EAbort();
+      },
+      [this] { DatabaseLock.Release(); });
   setWindowTitle(QStringLiteral("Zarel for TQ750 E/TQ750Plus E"));
   // The desktop's font at the designed size, which the grid's column widths are made for.
   QFont windowFont = font();

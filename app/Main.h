@@ -73,7 +73,7 @@ class TFormMain : public QMainWindow {
   QAction* Help1;
   QToolButton* btclearmess;
   QLabel* Label1;
-  // Taken before the working database is first opened; it goes after the database.
+  // Held while the working database is open; it goes after the database.
   WorkingDatabaseLock DatabaseLock;
   platform::Database DatabaseZarel{"DatabaseZarel"};
   platform::Table TableMain{"TableMain", DatabaseZarel, platform::MeasurementsTable()};

@@ -4,7 +4,8 @@
 #include "platform/Utf8.h"
 
 bool WorkingDatabaseLock::Take(const std::filesystem::path& file) {
-  if (lock_) return true;
+  if (lock_ && lock_->Locks(file)) return true;
+  lock_.reset();
   platform::ProgramLock lock(file);
   if (lock.HeldByAnotherProgram()) {
     ShowError(u"Zarel is already running on the working database\n" +

@@ -1,7 +1,7 @@
 // Start-up: the main window first, so that it is the application's main window, then the hidden
 // info window; the message loop shows the main window and runs until it has closed. Before
-// anything touches the working database, the program takes its lock for the whole run, or ends
-// when another program runs on it.
+// anything touches the working database, the program takes its lock, or ends when another
+// program runs on it; the window holds it for as long as it has that file open.
 
 #include "app/Main.h"
 

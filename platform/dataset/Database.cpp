@@ -83,25 +83,34 @@ void Database::SetDatabaseFileName(const std::filesystem::path& fileName) {
 
 sqlite3* Database::Connection(const std::function<void(sqlite3*)>& check) {
   if (connection_ == nullptr) {
-    if (fileName_.empty()) throw EDatabaseError(name_, MissingDatabaseFileText(""));
-    const std::string fullPath = std::filesystem::absolute(fileName_).string();
-    struct stat status {};
-    if (::stat(fullPath.c_str(), &status) != 0) {
-      if (errno == ENOENT || errno == ENOTDIR) {
-        throw EDatabaseError(name_, MissingDatabaseFileText(fullPath));
-      }
-      throw EDatabaseError(name_, UnreadableFileText(fullPath, errno));
+    try {
+      connection_ = Connect(check);
+    } catch (...) {
+      if (release_) release_();
+      throw;
     }
-    if (S_ISDIR(status.st_mode)) throw EDatabaseError(name_, MissingDatabaseFileText(fullPath));
-    if (const int error = OpenError(fullPath, O_RDONLY); error != 0) {
-      throw EDatabaseError(name_, UnreadableFileText(fullPath, error));
-    }
-    if (guard_) guard_(fullPath);
-    LookReadOnly(fullPath, check);
-    connection_ = OpenForWriting(fullPath);
   }
   check(connection_);
   return connection_;
+}
+
+sqlite3* Database::Connect(const std::function<void(sqlite3*)>& check) {
+  if (fileName_.empty()) throw EDatabaseError(name_, MissingDatabaseFileText(""));
+  const std::string fullPath = std::filesystem::absolute(fileName_).string();
+  struct stat status {};
+  if (::stat(fullPath.c_str(), &status) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      throw EDatabaseError(name_, MissingDatabaseFileText(fullPath));
+    }
+    throw EDatabaseError(name_, UnreadableFileText(fullPath, errno));
+  }
+  if (S_ISDIR(status.st_mode)) throw EDatabaseError(name_, MissingDatabaseFileText(fullPath));
+  if (const int error = OpenError(fullPath, O_RDONLY); error != 0) {
+    throw EDatabaseError(name_, UnreadableFileText(fullPath, error));
+  }
+  if (guard_) guard_(fullPath);
+  LookReadOnly(fullPath, check);
+  return OpenForWriting(fullPath);
 }
 
 void Database::LookReadOnly(const std::string& fullPath,
@@ -150,8 +159,10 @@ sqlite3* Database::OpenForWriting(const std::string& fullPath) const {
 }
 
 void Database::Disconnect() {
+  if (connection_ == nullptr) return;
   sqlite3_close_v2(connection_);
   connection_ = nullptr;
+  if (release_) release_();
 }
 
 }  // namespace platform

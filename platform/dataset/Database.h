@@ -32,10 +32,14 @@ class Database {
   // "... cannot be written: <reason>".
   [[nodiscard]] sqlite3* Connection(const std::function<void(sqlite3*)>& check);
 
-  // Runs before each connection to the file is made, with the file's full path, once the file is
-  // known to exist and to be readable; what it throws ends the opening with nothing touched.
-  void SetConnectionGuard(std::function<void(const std::filesystem::path&)> guard) {
+  // guard runs before each connection to the file is made, with the file's full path, once the
+  // file is known to exist and to be readable; what it throws ends the opening with nothing
+  // touched. release runs whenever no connection is left: an opening failed, or the connection
+  // was closed.
+  void SetConnectionGuard(std::function<void(const std::filesystem::path&)> guard,
+                          std::function<void()> release) {
     guard_ = std::move(guard);
+    release_ = std::move(release);
   }
 
   // Bookkeeping of the tables that hold statements on the connection.
@@ -43,6 +47,8 @@ class Database {
   void TableClosed() { --openTables_; }
 
  private:
+  // A new connection to the file.
+  [[nodiscard]] sqlite3* Connect(const std::function<void(sqlite3*)>& check);
   // The file looked at read-only: a database that passes check, or an error.
   void LookReadOnly(const std::string& fullPath, const std::function<void(sqlite3*)>& check) const;
   [[nodiscard]] sqlite3* OpenForWriting(const std::string& fullPath) const;
@@ -51,6 +57,7 @@ class Database {
   std::string name_;
   std::filesystem::path fileName_;
   std::function<void(const std::filesystem::path&)> guard_;
+  std::function<void()> release_;
   sqlite3* connection_ = nullptr;
   int openTables_ = 0;
 };

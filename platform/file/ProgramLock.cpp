@@ -47,6 +47,10 @@ ProgramLock::ProgramLock(const std::filesystem::path& file) {
   }
 }
 
+bool ProgramLock::Locks(const std::filesystem::path& file) const {
+  return fd_ >= 0 && NameGivesFile(file, fd_);
+}
+
 ProgramLock::~ProgramLock() {
   if (fd_ >= 0) ::close(fd_);
 }

@@ -26,6 +26,9 @@ class ProgramLock {
   // Another program holds it, so this one does not. A file that cannot be opened (missing,
   // unreadable) is locked by neither: there is nothing to protect.
   [[nodiscard]] bool HeldByAnotherProgram() const { return heldByAnother_; }
+  // This program holds the lock of the file that the name gives now: false when another file
+  // has taken the name's place since the lock was taken.
+  [[nodiscard]] bool Locks(const std::filesystem::path& file) const;
 
  private:
   int fd_ = -1;
