@@ -5,12 +5,16 @@ rows shows one box that names the working database and ends, touching nothing: t
 the working database (read with sqlite3) and the first program still copies them. A start after a
 killed one works and empties the table as usual. A working database made by the set-up program
 after a start without one is held from the command that opens it: a second start then ends with
-the same box, and the set-up program refuses to replace it. At "Save data table ?" on closing, Escape and the
+the same box, and the set-up program refuses to replace it. A working database that is not a database is not held:
+moved aside while the program runs, the set-up program makes a new one, which Clear table opens
+and holds from then on. At "Save data table ?" on closing, Escape and the
 window manager's close request leave the question open and the program running; only Ja or Nein
 answers it. On a failure the screen and the logs are kept in <build>/e2e-artifacts/start-and-exit/.
 
 Usage: start_and_exit_test.py BUILD_DIR SOURCE_DIR"""
 
+import fcntl
+import os
 import shutil
 import signal
 import sys
@@ -93,15 +97,51 @@ def exit_question_nein_empties_the_table(scenario):
     expect_rows(scenario, [])
 
 
-def start_without_a_working_database(scenario):
-    """The database is missing: start-up shows the database's error, then the window opens with
-    the table closed and takes no lock."""
+def remove_the_working_database(scenario):
     for path in scenario.prefix.database.parent.glob(scenario.prefix.database.name + "*"):
         path.unlink()
+
+
+def start_with_the_database_error(scenario):
+    """Start-up shows the database's error, then the window opens with the table closed."""
     scenario.start_program()
     box = scenario.display.wait_for_window(ERROR_BOX, scenario.program.pid)
     scenario.display.keys(box, "Return")
     scenario.window = scenario.display.wait_for_window(MAIN_WINDOW, scenario.program.pid)
+
+
+def start_without_a_working_database(scenario):
+    """The database is missing: the window opens with the table closed and takes no lock."""
+    remove_the_working_database(scenario)
+    start_with_the_database_error(scenario)
+
+
+def expect_not_held(scenario, path):
+    """No program holds the file's lock, nor has the file open."""
+    if str(path.resolve()) in open_files(scenario.program.pid):
+        raise AssertionError(f"the program holds {path} open")
+    fd = os.open(path, os.O_RDONLY)
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        raise AssertionError(f"a program holds the lock of {path}") from None
+    finally:
+        os.close(fd)
+
+
+def start_on_a_file_that_is_not_a_database(scenario):
+    """The window opens with the table closed and holds nothing of the file."""
+    remove_the_working_database(scenario)
+    scenario.prefix.database.write_bytes(os.urandom(8192))
+    start_with_the_database_error(scenario)
+    expect_not_held(scenario, scenario.prefix.database)
+
+
+def move_it_aside_and_set_up_a_new_one(scenario):
+    moved = scenario.prefix.database.with_name("not-a-database.abs")
+    scenario.prefix.database.rename(moved)
+    set_up_the_working_database_meanwhile(scenario)
+    expect_not_held(scenario, moved)
 
 
 def set_up_the_working_database_meanwhile(scenario):
@@ -136,6 +176,16 @@ STEPS = [
     # A working database made after the start is held from the command that opens it on.
     start_without_a_working_database,
     set_up_the_working_database_meanwhile,
+    clear_table_opens_the_new_working_database,
+    get_data_into_the_empty_table,
+    second_start_shows_the_box_and_ends,
+    set_up_program_refuses_the_database_in_use,
+    first_program_still_works,
+    exit_question_nein_empties_the_table,
+    # A working database that cannot be opened is not held: moved aside, the new one that the
+    # set-up program makes is held from the command that opens it on.
+    start_on_a_file_that_is_not_a_database,
+    move_it_aside_and_set_up_a_new_one,
     clear_table_opens_the_new_working_database,
     get_data_into_the_empty_table,
     second_start_shows_the_box_and_ends,
