@@ -2,9 +2,20 @@
 # Builds the program and starts it on its embedded defaults: the stand-in instrument behind COM7
 # on a pseudo-terminal and a fresh working database, all inside the prefix folder run/.
 # Usage: scripts/run.sh [data file of the stand-in instrument]
+# A relative data file is taken from where the command is run; without one, tools/demo-data.txt.
 set -euo pipefail
+data=tools/demo-data.txt
+if [ $# -gt 0 ]; then
+  case $1 in
+    /*) data=$1 ;;
+    *) data=$PWD/$1 ;;
+  esac
+  if [ ! -f "$data" ] || [ ! -r "$data" ]; then
+    echo "run.sh: $data: no data file that can be read" >&2
+    exit 2
+  fi
+fi
 cd "$(dirname "$0")/.."
-data=${1:-tools/demo-data.txt}
 scripts/build.sh
 
 prefix=$PWD/run
