@@ -7,18 +7,20 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/PublicDocuments.h"
 #include "platform/dataset/SqliteStatement.h"
 #include "platform/file/FolderSync.h"
 #include "platform/file/HiddenFile.h"
+#include "platform/file/NewFilePlacement.h"
 
 namespace platform {
 namespace {
 
 constexpr char kWorkingDatabaseFile[] = "/Orlix/Zarel_E/Data/Zarel_750_e.abs";
-// The log and its index beside a database in WAL mode.
-constexpr const char* kLogSuffixes[] = {"-wal", "-shm"};
+// The rollback journal, and the log and its index of WAL mode.
+constexpr const char* kLogSuffixes[] = {"-wal", "-shm", "-journal"};
 
 [[noreturn]] void FailWithErrno(const std::string& what) {
   throw std::system_error(errno, std::generic_category(), what);
@@ -42,6 +44,13 @@ void MakeTable(const std::filesystem::path& file, const TableDef& table) {
   }
 }
 
+// Log files that are not the new file's own must not meet it.
+void RemoveLogs(const std::filesystem::path& file) {
+  for (const std::filesystem::path& log : LogFilesBeside(file)) {
+    if (::unlink(log.c_str()) != 0 && errno != ENOENT) FailWithErrno(log.string());
+  }
+}
+
 void RemoveWithLogs(const std::filesystem::path& file) {
   for (const char* suffix : kLogSuffixes) ::unlink((file.native() + suffix).c_str());
   ::unlink(file.c_str());
@@ -54,10 +63,24 @@ std::filesystem::path WorkingDatabasePath() {
   return PublicDocumentsFolder().native() + kWorkingDatabaseFile;
 }
 
+std::vector<std::filesystem::path> LogFilesBeside(const std::filesystem::path& file) {
+  std::vector<std::filesystem::path> logs;
+  for (const char* suffix : kLogSuffixes) {
+    std::filesystem::path log = file.native() + suffix;
+    if (std::filesystem::exists(std::filesystem::symlink_status(log))) {
+      logs.push_back(std::move(log));
+    }
+  }
+  return logs;
+}
+
 void CreateDatabaseFile(const std::filesystem::path& file, const TableDef& table,
                         ExistingFile existing) {
-  if (existing == ExistingFile::kKeep && std::filesystem::exists(file)) {
+  if (existing != ExistingFile::kReplace && std::filesystem::exists(file)) {
     throw std::runtime_error("'" + file.string() + "' exists already");
+  }
+  if (existing == ExistingFile::kKeep && !LogFilesBeside(file).empty()) {
+    throw std::runtime_error("log files of a database lie beside '" + file.string() + "'");
   }
   const std::filesystem::path folder = FolderOf(file);
   std::filesystem::create_directories(folder);
@@ -65,19 +88,15 @@ void CreateDatabaseFile(const std::filesystem::path& file, const TableDef& table
   if (made.fd < 0) FailWithErrno(folder.string());
   ::close(made.fd);
   try {
+    // A run that crashed may have left log files under the fresh hidden name.
+    RemoveLogs(made.path);
     MakeTable(made.path, table);
+    if (existing != ExistingFile::kKeep) RemoveLogs(file);
     if (existing == ExistingFile::kReplace) {
-      // The old file's log must not meet the new file.
-      for (const char* suffix : kLogSuffixes) {
-        if (::unlink((file.native() + suffix).c_str()) != 0 && errno != ENOENT) {
-          FailWithErrno(file.native() + suffix);
-        }
-      }
       if (::rename(made.path.c_str(), file.c_str()) != 0) FailWithErrno(file.string());
-    } else {
-      // A link fails where a file has been made meanwhile, which a rename would replace.
-      if (::link(made.path.c_str(), file.c_str()) != 0) FailWithErrno(file.string());
-      ::unlink(made.path.c_str());
+    } else if (const int error = PlaceNewFile(made.path, file); error != 0) {
+      // A file made at the name meanwhile stays.
+      throw std::system_error(error, std::generic_category(), file.string());
     }
   } catch (...) {
     RemoveWithLogs(made.path);

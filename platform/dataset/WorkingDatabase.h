@@ -2,6 +2,7 @@
 // Where the working database lives, and how the set-up step makes it.
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/dataset/TableSchema.h"
 
@@ -11,12 +12,21 @@ namespace platform {
 // folder is unknown.
 [[nodiscard]] std::filesystem::path WorkingDatabasePath();
 
-enum class ExistingFile { kKeep, kReplace };
+// The log files of a database (the rollback journal; the log and its index in WAL mode) that lie
+// beside file's name, whether file is there or not. SQLite takes them for file's own and plays
+// them into it at its next opening.
+[[nodiscard]] std::vector<std::filesystem::path> LogFilesBeside(const std::filesystem::path& file);
+
+enum class ExistingFile {
+  kKeep,        // an existing file, or log files beside its name, raise
+  kRemoveLogs,  // log files left beside the missing file go; an existing file raises
+  kReplace,     // the file there is replaced, and its log files go
+};
 
 // Creates the database file with its folders and the empty table. The file is made whole under
 // a hidden name beside and then put in place, so that whoever opens the name finds the old file
-// (or none) or the whole new one. An existing file raises std::runtime_error, as does any
-// failure on the way, unless kReplace: then it is replaced, and its log files go.
+// (or none) or the whole new one; only kReplace puts it over a file. Any failure on the way
+// raises std::runtime_error.
 void CreateDatabaseFile(const std::filesystem::path& file, const TableDef& table,
                         ExistingFile existing = ExistingFile::kKeep);
 

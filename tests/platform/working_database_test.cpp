@@ -5,8 +5,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/PublicDocuments.h"
 #include "platform/dataset/Database.h"
@@ -51,6 +53,14 @@ TEST(WorkingDatabasePath, FollowsThePrefixThenXdgDataHomeThenHome) {
   }
 }
 
+int RowsIn(const std::filesystem::path& file) {
+  platform::Database database("DatabaseZarel");
+  database.SetDatabaseFileName(file);
+  platform::Table table("TableMain", database, platform::MeasurementsTable());
+  table.Open();
+  return table.RecordCount();
+}
+
 TEST(CreateDatabaseFile, MakesTheFoldersAndAnEmptyTableButNeverTouchesAFile) {
   TempFolder folder;
   const std::filesystem::path file = folder.Path() / "a" / "b" / "Zarel_750_e.abs";
@@ -66,6 +76,53 @@ TEST(CreateDatabaseFile, MakesTheFoldersAndAnEmptyTableButNeverTouchesAFile) {
   }
   EXPECT_THROW(platform::CreateDatabaseFile(file, platform::MeasurementsTable()),
                std::runtime_error);
+}
+
+// Log files beside the name belong to another database: the new one never meets them. They are
+// refused, or removed where asked, which still puts the new file over no file.
+TEST(CreateDatabaseFile, RefusesOrRemovesLogFilesBesideTheNameAsAsked) {
+  TempFolder folder;
+  const std::filesystem::path file = folder.Path() / "Zarel_750_e.abs";
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    SCOPED_TRACE(suffix);
+    folder.WriteFile(file.filename().string() + suffix, "left by a killed program");
+    const auto before = testsupport::FolderSnapshot(folder.Path());
+    EXPECT_THROW(platform::CreateDatabaseFile(file, platform::MeasurementsTable()),
+                 std::runtime_error);
+    EXPECT_EQ(testsupport::FolderSnapshot(folder.Path()), before);
+
+    platform::CreateDatabaseFile(file, platform::MeasurementsTable(),
+                                 platform::ExistingFile::kRemoveLogs);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{file.filename().string()});
+    EXPECT_THROW(platform::CreateDatabaseFile(file, platform::MeasurementsTable(),
+                                              platform::ExistingFile::kRemoveLogs),
+                 std::runtime_error);
+    EXPECT_EQ(RowsIn(file), 0);
+    std::filesystem::remove(file);
+  }
+}
+
+// Ends without closing its connection to the database, so that its log files stay beside it.
+void RunAbandoningWriter(const QStringList& arguments) {
+  QProcess writer;
+  writer.start(SQLITE_ABANDONING_WRITER, arguments);
+  ASSERT_TRUE(writer.waitForFinished(30000));
+  ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+}
+
+// A working database whose program was killed: its last rows are in its log only.
+void MakeKilledWorkingDatabase(const std::filesystem::path& file) {
+  platform::CreateDatabaseFile(file, platform::MeasurementsTable());
+  constexpr int kRowsInLog = 5;
+  RunAbandoningWriter({"wal", QString::fromStdString(file.string()), QString::number(kRowsInLog)});
+  ASSERT_GT(std::filesystem::file_size(file.string() + "-wal"), 0U);
+}
+
+// A database of another program in rollback mode, whose writer was killed in the middle of a
+// transaction: its journal is hot.
+void MakeKilledForeignDatabase(const std::filesystem::path& file) {
+  RunAbandoningWriter({"journal", QString::fromStdString(file.string())});
+  ASSERT_GT(std::filesystem::file_size(file.string() + "-journal"), 0U);
 }
 
 // Runs the set-up program with a prefix folder as its documents root.
@@ -88,14 +145,6 @@ class SetUpProgramTest : public ::testing::Test {
             process.readAllStandardError().toStdString()};
   }
 
-  int RowsIn(const std::filesystem::path& file) {
-    platform::Database database("DatabaseZarel");
-    database.SetDatabaseFileName(file);
-    platform::Table table("TableMain", database, platform::MeasurementsTable());
-    table.Open();
-    return table.RecordCount();
-  }
-
   void AddRowTo(const std::filesystem::path& file) {
     platform::Database database("DatabaseZarel");
     database.SetDatabaseFileName(file);
@@ -106,8 +155,34 @@ class SetUpProgramTest : public ::testing::Test {
     table.Post();
   }
 
+  // The given file made by make in a folder of its own, which holds nothing else.
+  void MakeGivenFile(void (*make)(const std::filesystem::path&)) {
+    std::filesystem::remove_all(givenFolder_);
+    std::filesystem::create_directories(givenFolder_);
+    make(givenFile_);
+  }
+
+  // --force leaves an empty working database with nothing beside it, which its next run and the
+  // table find so.
+  void ExpectForceLeavesOnlyAnEmptyWorkingDatabase() {
+    const QString file = QString::fromStdString(givenFile_.string());
+    const Result forced = Run({"--force", file});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    std::vector<std::string> files;
+    for (const auto& entry : testsupport::FolderSnapshot(givenFolder_)) {
+      files.push_back(entry.first);
+    }
+    EXPECT_EQ(files, std::vector<std::string>{givenFile_.filename().string()});
+    const Result again = Run({file});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.out.find("is in place and empty"), std::string::npos) << again.out;
+    EXPECT_EQ(RowsIn(givenFile_), 0);
+  }
+
   TempFolder folder_;
   std::filesystem::path expectedFile_ = folder_.Path().string() + "/public" + kDatabaseTail;
+  std::filesystem::path givenFolder_ = folder_.Path() / "given";
+  std::filesystem::path givenFile_ = givenFolder_ / "Zarel_750_e.abs";
 };
 
 TEST_F(SetUpProgramTest, CreatesAnEmptyDatabaseWhereTheProgramLooksForIt) {
@@ -196,18 +271,77 @@ TEST_F(SetUpProgramTest, ReplacesAFileThatIsNoWorkingDatabaseOnlyWhenForced) {
 
 // Refusing such a file means leaving it as it was, byte for byte and without log files.
 TEST_F(SetUpProgramTest, LeavesAFileThatIsNoWorkingDatabaseUnchangedUnlessForced) {
-  const std::filesystem::path folder = folder_.Path() / "given";
-  const std::filesystem::path file = folder / "Zarel_750_e.abs";
-  for (const testsupport::NotOurFile& notOurs : testsupport::kNotOurFiles) {
+  std::vector<testsupport::NotOurFile> notOurFiles(std::begin(testsupport::kNotOurFiles),
+                                                   std::end(testsupport::kNotOurFiles));
+  // Its hot journal is its writer's to roll back.
+  notOurFiles.push_back({"a database of another program whose writer was killed in a transaction",
+                         MakeKilledForeignDatabase});
+  for (const testsupport::NotOurFile& notOurs : notOurFiles) {
     SCOPED_TRACE(notOurs.what);
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    notOurs.make(file);
-    const auto before = testsupport::FolderSnapshot(folder);
-    const Result refused = Run({QString::fromStdString(file.string())});
+    ASSERT_NO_FATAL_FAILURE(MakeGivenFile(notOurs.make));
+    const auto before = testsupport::FolderSnapshot(givenFolder_);
+    const Result refused = Run({QString::fromStdString(givenFile_.string())});
     EXPECT_EQ(refused.exitCode, 3);
     EXPECT_NE(refused.err.find("is not a working database"), std::string::npos) << refused.err;
-    EXPECT_EQ(testsupport::FolderSnapshot(folder), before);
+    EXPECT_EQ(testsupport::FolderSnapshot(givenFolder_), before);
+  }
+}
+
+// A killed program left the last rows of a database in its log files, and the database was moved
+// aside (or deleted) without them. A new database under the name would take those rows in at its
+// first opening, so the set-up program leaves the log files alone until --force removes them.
+TEST_F(SetUpProgramTest, LeavesLogFilesOfAMissingDatabaseAloneUnlessForced) {
+  const struct {
+    const char* what;
+    void (*make)(const std::filesystem::path&);
+    bool moved;
+    std::vector<std::string> logs;
+  } cases[] = {
+      {"working database moved aside", MakeKilledWorkingDatabase, true, {"-wal", "-shm"}},
+      {"working database deleted", MakeKilledWorkingDatabase, false, {"-wal", "-shm"}},
+      {"database in rollback mode moved aside", MakeKilledForeignDatabase, true, {"-journal"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(MakeGivenFile(c.make));
+    if (c.moved) {
+      std::filesystem::rename(givenFile_, folder_.Path() / "moved.abs");
+    } else {
+      std::filesystem::remove(givenFile_);
+    }
+    const auto before = testsupport::FolderSnapshot(givenFolder_);
+
+    const Result refused = Run({QString::fromStdString(givenFile_.string())});
+    EXPECT_EQ(refused.exitCode, 3);
+    std::string logs;
+    for (const std::string& suffix : c.logs) {
+      logs += (logs.empty() ? "" : ", ") + givenFile_.string() + suffix;
+    }
+    EXPECT_EQ(refused.err,
+              "create-working-database: " + givenFile_.string() +
+                  " is missing, but log files of a database are left beside it: " + logs +
+                  "; they may hold the last rows of a database that was moved. Move "
+                  "them with it, or run with --force to remove them.\n");
+    EXPECT_EQ(testsupport::FolderSnapshot(givenFolder_), before);
+
+    ExpectForceLeavesOnlyAnEmptyWorkingDatabase();
+  }
+}
+
+// --force replaces a database whose writer was killed, together with its log files: nothing of
+// them comes back into the new database.
+TEST_F(SetUpProgramTest, ReplacesADatabaseWithTheLogFilesOfAKilledWriter) {
+  const struct {
+    const char* what;
+    void (*make)(const std::filesystem::path&);
+  } cases[] = {
+      {"working database with rows in its log", MakeKilledWorkingDatabase},
+      {"database of another program with a hot journal", MakeKilledForeignDatabase},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(MakeGivenFile(c.make));
+    ExpectForceLeavesOnlyAnEmptyWorkingDatabase();
   }
 }
 

@@ -5,13 +5,17 @@
 // program looks for it. An existing database that holds rows, and a file that is not a working
 // database, are left alone unless --force replaces them by an empty database. A database that a
 // running program holds is never touched, --force or not: the program's table would go beneath it.
+// Log files of a database left beside a missing file are left alone too unless --force removes
+// them: SQLite would play them into the new database.
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Table.h"
@@ -35,7 +39,8 @@ void PrintUsage(std::ostream& out) {
       << "Creates the empty working database at FILE, by default at\n  "
       << platform::WorkingDatabasePath().string() << "\n"
       << "An existing database with rows, or a file that is not a working database, is only\n"
-      << "replaced with --force.\n";
+      << "replaced with --force; log files of a database left beside a missing FILE are only\n"
+      << "removed with --force.\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -63,12 +68,28 @@ int CountRows(const std::filesystem::path& file) {
   return table.RecordCount();
 }
 
+// Log files beside a missing database may hold its last rows: a program was killed on it, and
+// it was moved without them. Tells so when there are any.
+bool SaysLogFilesAreLeft(const std::filesystem::path& file) {
+  const std::vector<std::filesystem::path> logs = platform::LogFilesBeside(file);
+  if (logs.empty()) return false;
+  std::cerr << kProgram << ": " << file.string()
+            << " is missing, but log files of a database are left beside it: ";
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    std::cerr << (i == 0 ? "" : ", ") << logs[i].string();
+  }
+  std::cerr << "; they may hold the last rows of a database that was moved. Move them with it, "
+               "or run with --force to remove them.\n";
+  return true;
+}
+
 int Run(const Options& options) {
   const std::filesystem::path file = options.file.value_or(platform::WorkingDatabasePath());
   // Held until the new file has taken the old one's place, so that no program starts on the old
   // one meanwhile.
   std::optional<platform::ProgramLock> lock;
-  auto existing = platform::ExistingFile::kKeep;
+  auto existing =
+      options.force ? platform::ExistingFile::kRemoveLogs : platform::ExistingFile::kKeep;
   if (std::filesystem::exists(file)) {
     lock.emplace(file);
     if (lock->HeldByAnotherProgram()) {
@@ -93,6 +114,8 @@ int Run(const Options& options) {
       return kExitRefused;
     }
     existing = platform::ExistingFile::kReplace;
+  } else if (!options.force && SaysLogFilesAreLeft(file)) {
+    return kExitRefused;
   }
   platform::CreateDatabaseFile(file, platform::MeasurementsTable(), existing);
   std::cout << "Created the working database " << file.string() << ".\n";
