@@ -75,7 +75,7 @@ std::vector<std::filesystem::path> LogFilesBeside(const std::filesystem::path& f
 }
 
 void CreateDatabaseFile(const std::filesystem::path& file, const TableDef& table,
-                        ExistingFile existing) {
+                        ExistingFile existing, SyncCall sync) {
   if (existing != ExistingFile::kReplace && std::filesystem::exists(file)) {
     throw std::runtime_error("'" + file.string() + "' exists already");
   }
@@ -103,10 +103,14 @@ void CreateDatabaseFile(const std::filesystem::path& file, const TableDef& table
     throw;
   }
   const int folderFd = OpenFolder(folder);
-  if (folderFd < 0) FailWithErrno(folder.string());
-  const int error = SyncFolder(folderFd);
-  ::close(folderFd);
-  if (error != 0) throw std::system_error(error, std::generic_category(), folder.string());
+  const int error = folderFd < 0 ? errno : SyncFolder(folderFd, sync);
+  if (folderFd >= 0) ::close(folderFd);
+  if (error != 0) {
+    throw FolderNotSynced("Created the working database " + file.string() +
+                          ", but its folder could not be synced (" +
+                          std::generic_category().message(error) +
+                          "): the file is in place but may not survive a power loss.");
+  }
 }
 
 }  // namespace platform

@@ -4,10 +4,12 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/PublicDocuments.h"
@@ -100,6 +102,28 @@ TEST(CreateDatabaseFile, RefusesOrRemovesLogFilesBesideTheNameAsAsked) {
     EXPECT_EQ(RowsIn(file), 0);
     std::filesystem::remove(file);
   }
+}
+
+// Once the file is in place, a failing sync of its folder must not read as if nothing was made.
+TEST(CreateDatabaseFile, SaysTheFileIsInPlaceWhenItsFolderCannotBeSynced) {
+  TempFolder folder;
+  const std::filesystem::path file = folder.Path() / "Zarel_750_e.abs";
+  const platform::SyncCall failingSync = [](int) {
+    errno = EIO;
+    return -1;
+  };
+  try {
+    platform::CreateDatabaseFile(file, platform::MeasurementsTable(), platform::ExistingFile::kKeep,
+                                 failingSync);
+    ADD_FAILURE() << "the failing sync went unnoticed";
+  } catch (const platform::FolderNotSynced& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Created the working database " + file.string() +
+                  ", but its folder could not be synced (" + std::generic_category().message(EIO) +
+                  "): the file is in place but may not survive a power loss.");
+  }
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{file.filename().string()});
+  EXPECT_EQ(RowsIn(file), 0);
 }
 
 // Ends without closing its connection to the database, so that its log files stay beside it.
