@@ -1,5 +1,5 @@
-// A writer on a database that is killed before it closes its connection, so that its log files
-// stay beside the database as such a program leaves them.
+// A writer on a database that ends without closing its connection, as a killed program does, so
+// that its log files stay beside the database.
 //
 //   sqlite_abandoning_writer wal FILE ROWS   commits ROWS rows, one by one, into the table
 //                                            "measurements" of the working database FILE; they
@@ -9,7 +9,8 @@
 //                                            transaction that spills into FILE: FILE-journal is
 //                                            hot
 //
-// Exit code 0 once the files are left so, 1 on a failure (with SQLite's message).
+// Exit code 0 once the files are left so, 1 on a failure (with SQLite's message), 2 on wrong
+// arguments.
 #include <sqlite3.h>
 #include <unistd.h>
 
