@@ -161,6 +161,17 @@ def set_up_program_refuses_the_database_in_use(scenario):
     expect_rows(scenario, DEMO_ROWS, "the first program's rows")
 
 
+# The working database made while the program runs: the command that opens it holds it, so that a
+# second start and the set-up program leave its rows alone.
+HELD_FROM_THE_COMMAND_THAT_OPENS_IT = [
+    clear_table_opens_the_new_working_database,
+    get_data_into_the_empty_table,
+    second_start_shows_the_box_and_ends,
+    set_up_program_refuses_the_database_in_use,
+    first_program_still_works,
+    exit_question_nein_empties_the_table,
+]
+
 STEPS = [
     start,
     get_data_into_the_empty_table,
@@ -176,22 +187,12 @@ STEPS = [
     # A working database made after the start is held from the command that opens it on.
     start_without_a_working_database,
     set_up_the_working_database_meanwhile,
-    clear_table_opens_the_new_working_database,
-    get_data_into_the_empty_table,
-    second_start_shows_the_box_and_ends,
-    set_up_program_refuses_the_database_in_use,
-    first_program_still_works,
-    exit_question_nein_empties_the_table,
+    *HELD_FROM_THE_COMMAND_THAT_OPENS_IT,
     # A working database that cannot be opened is not held: moved aside, the new one that the
     # set-up program makes is held from the command that opens it on.
     start_on_a_file_that_is_not_a_database,
     move_it_aside_and_set_up_a_new_one,
-    clear_table_opens_the_new_working_database,
-    get_data_into_the_empty_table,
-    second_start_shows_the_box_and_ends,
-    set_up_program_refuses_the_database_in_use,
-    first_program_still_works,
-    exit_question_nein_empties_the_table,
+    *HELD_FROM_THE_COMMAND_THAT_OPENS_IT,
 ]
 
 
