@@ -2,7 +2,6 @@
 // taken at start-up or by a later command, with other programs (the lock probe, the set-up
 // program) on the same file.
 #include <QAction>
-#include <QProcess>
 #include <QToolButton>
 #include <functional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "platform/Utf8.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/LockingProgram.h"
+#include "tests/support/SetUpProgram.h"
 
 namespace {
 
@@ -23,13 +23,12 @@ class WorkingDatabaseLockTest : public MainWindowTest {
  protected:
   WorkingDatabaseLockTest() { folder_.WriteFile("in.csv", "No;\r\n1;\r\n"); }
 
-  // The set-up program's exit code.
-  [[nodiscard]] static int RunSetUp(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(CREATE_WORKING_DATABASE),
-                  arguments + QStringList{QString::fromStdString(DatabaseFile().string())});
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return process.exitCode();
+  // The set-up program's exit code on the working database.
+  [[nodiscard]] int RunSetUp(const QStringList& arguments) const {
+    return testsupport::RunSetUpProgram(
+               CREATE_WORKING_DATABASE, folder_.Path(),
+               arguments + QStringList{QString::fromStdString(DatabaseFile().string())})
+        .exitCode;
   }
 
   // The probe's answer on file: whether this process holds its lock.
@@ -61,9 +60,9 @@ TEST_F(WorkingDatabaseLockTest, FirstProgramHoldsTheWorkingDatabaseForItsRun) {
     WorkingDatabaseLock lock;
     ASSERT_TRUE(lock.Take(DatabaseFile()));
     EXPECT_TRUE(lock.Held());
-    EXPECT_EQ(LockingProgram(probe_, DatabaseFile()).Answer(), "held by another program");
+    EXPECT_EQ(ProbeAnswer(DatabaseFile()), "held by another program");
   }
-  EXPECT_EQ(LockingProgram(probe_, DatabaseFile()).Answer(), "held");
+  EXPECT_EQ(ProbeAnswer(DatabaseFile()), "held");
   EXPECT_TRUE(host_.Calls().empty());
 }
 
@@ -82,9 +81,9 @@ TEST_F(WorkingDatabaseLockTest, MissingWorkingDatabaseLetsEveryStartGoOn) {
 TEST_F(WorkingDatabaseLockTest, DatabaseMadeAfterTheStartIsLockedByTheCommandThatOpensIt) {
   auto form = Start();
   ASSERT_FALSE(form->TableMain.Active());
-  EXPECT_EQ(LockingProgram(probe_, DatabaseFile()).Answer(), "not held");
+  EXPECT_EQ(ProbeAnswer(DatabaseFile()), "not held");
   CreateDatabase();
-  EXPECT_EQ(LockingProgram(probe_, DatabaseFile()).Answer(), "held");
+  EXPECT_EQ(ProbeAnswer(DatabaseFile()), "held");
   host_.ClearCalls();
 
   host_.QueueConfirm(true);
@@ -92,7 +91,7 @@ TEST_F(WorkingDatabaseLockTest, DatabaseMadeAfterTheStartIsLockedByTheCommandTha
   ASSERT_TRUE(form->TableMain.Active());
   AppendRows(form->TableMain, {"1", "2", "3"});
 
-  EXPECT_EQ(LockingProgram(probe_, DatabaseFile()).Answer(), "held by another program");
+  EXPECT_EQ(ProbeAnswer(DatabaseFile()), "held by another program");
   EXPECT_FALSE(WorkingDatabaseLock().Take(DatabaseFile()));
   EXPECT_EQ(host_.Calls(), (std::vector<DialogCall>{{DialogKind::kConfirmYesNo,
                                                      u"Do you really want to clear the table ?"},
@@ -142,7 +141,7 @@ TEST_F(WorkingDatabaseLockTest, CommandThatWouldOpenADatabaseHeldByAnotherTouche
     host_.ClearCalls();
     c.run(host_, *form);
     EXPECT_TRUE(form->TableMain.Active());
-    EXPECT_EQ(LockingProgram(probe_, DatabaseFile()).Answer(), "held by another program");
+    EXPECT_EQ(ProbeAnswer(DatabaseFile()), "held by another program");
   }
 }
 
@@ -179,7 +178,7 @@ TEST_F(WorkingDatabaseLockTest, FileThatCannotBeOpenedIsNotHeldAndItsReplacement
          std::filesystem::rename(DatabaseFile(), folder_.Path() / "moved.abs");
          EXPECT_EQ(RunSetUp({}), 0);
        }},
-      {"replaced with --force", [] { EXPECT_EQ(RunSetUp({"--force"}), 0); }},
+      {"replaced with --force", [this] { EXPECT_EQ(RunSetUp({"--force"}), 0); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -21,6 +20,7 @@
 #include "tests/support/LockingProgram.h"
 #include "tests/support/NotOurFiles.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SetUpProgram.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -152,21 +152,10 @@ void MakeKilledForeignDatabase(const std::filesystem::path& file) {
 // Runs the set-up program with a prefix folder as its documents root.
 class SetUpProgramTest : public ::testing::Test {
  protected:
-  struct Result {
-    int exitCode;
-    std::string out;
-    std::string err;
-  };
+  using Result = testsupport::SetUpRun;
 
   Result Run(const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("ZAREL_PREFIX", QString::fromStdString(folder_.Path().string()));
-    process.setProcessEnvironment(environment);
-    process.start(CREATE_WORKING_DATABASE, arguments);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
+    return testsupport::RunSetUpProgram(CREATE_WORKING_DATABASE, folder_.Path(), arguments);
   }
 
   void AddRowTo(const std::filesystem::path& file) {
